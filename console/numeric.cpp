@@ -1,0 +1,31 @@
+#include "console/numeric.h"
+
+#include <cmath>
+#include <limits>
+
+#include "console/run_time_error.h"
+
+namespace pivrak {
+
+Single storeSingle(Extended x) {
+  if (std::isnan(x)) runTimeError("Overflow");
+  const Single stored = static_cast<Single>(x);
+  if (std::isinf(stored)) runTimeError("Overflow");
+  return stored;
+}
+
+Extended floorOf(Extended x) { return std::floor(x); }
+
+std::int16_t roundToInt(Extended x) {
+  if (std::isnan(x)) runTimeError("Overflow");
+  // nearbyint follows the default rounding mode, round to nearest with ties
+  // to even, which is the rule for positions and counts.
+  const Extended rounded = std::nearbyint(x);
+  if (rounded < std::numeric_limits<std::int16_t>::min() ||
+      rounded > std::numeric_limits<std::int16_t>::max()) {
+    runTimeError("Overflow");
+  }
+  return static_cast<std::int16_t>(rounded);
+}
+
+}  // namespace pivrak

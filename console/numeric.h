@@ -1,0 +1,22 @@
+#pragma once
+// The numeric model of the game: every variable is a Single, every
+// intermediate result is Extended (x86-64 long double: a 64-bit significand).
+
+#include <cstdint>
+
+namespace pivrak {
+
+using Single = float;
+using Extended = long double;
+
+// Rounds an intermediate result to the Single it is stored as. A value beyond
+// the Single range, an infinity or a NaN stops the program with "Overflow".
+Single storeSingle(Extended x);
+
+// The greatest whole number not above x, at x's own precision.
+Extended floorOf(Extended x);
+
+// Nearest 16-bit integer, halves to even; "Overflow" outside -32768..32767.
+std::int16_t roundToInt(Extended x);
+
+}  // namespace pivrak

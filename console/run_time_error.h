@@ -1,0 +1,30 @@
+#pragma once
+// The run-time error stop. A step of the run-time that cannot go on throws a
+// RunTimeError; the program's entry point is the one place that catches it,
+// prints the report and gives the terminal back.
+
+#include <cstdint>
+#include <source_location>
+#include <string>
+#include <string_view>
+
+namespace pivrak {
+
+// Deliberately not derived from std::exception, so that no general handler
+// can swallow it on the way to the report.
+struct RunTimeError {
+  std::string message;
+  // The place of the failure, shown as SSSS:OOOO: a tag of the source file
+  // and the line of the failing step.
+  std::uint16_t segment = 0;
+  std::uint16_t offset = 0;
+};
+
+[[noreturn]] void runTimeError(
+    std::string_view message,
+    std::source_location where = std::source_location::current());
+
+// "SSSS:OOOO", upper-case hexadecimal.
+std::string formatErrorAddress(const RunTimeError& error);
+
+}  // namespace pivrak

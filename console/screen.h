@@ -1,0 +1,62 @@
+#pragma once
+// The 80 x 25 text screen as a value: cells, a cursor with the deferred wrap
+// at column 81, and line ends that scroll the window of rows 1 to 24 while
+// row 25 stays still.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace pivrak {
+
+struct Cell {
+  std::uint8_t code = ' ';
+  std::uint8_t attribute = 7;  // light grey on black, the only colours used
+  friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+class Screen {
+ public:
+  static constexpr int rows = 25;
+  static constexpr int columns = 80;
+  static constexpr int windowRows = 24;  // rows that line ends scroll
+  static constexpr std::uint8_t attribute = 7;
+
+  // Every cell blank, cursor at row 1, column 1.
+  void clear();
+  // Puts a character at the cursor (after the pending wrap, if any).
+  void writeChar(std::uint8_t code);
+  // The console's line end: scrolls rows 1 to 24 only.
+  void lineEnd();
+  // The terminal's own CR LF: on row 25 the whole screen scrolls.
+  void terminalLineEnd();
+  // No range check here: the console checks before it moves the cursor.
+  void setCursor(int row, int column);
+
+  int cursorRow() const { return cursorRow_; }
+  int cursorColumn() const { return cursorColumn_; }  // 1 to 81
+  const Cell& cell(int row, int column) const {
+    return cells_[index(row, column)];
+  }
+  // A row's characters, 80 of them, for tests and diagnostics.
+  std::string rowText(int row) const;
+
+  // Bumped by every clear, so that a presenter can blank the whole terminal.
+  std::uint64_t clearCount() const { return clearCount_; }
+  // Bumped by every change of a cell, so that an unchanged screen costs nothing.
+  std::uint64_t changeCount() const { return changeCount_; }
+
+ private:
+  static int index(int row, int column) {
+    return (row - 1) * columns + (column - 1);
+  }
+  void scrollUp(int lastRow);
+
+  std::array<Cell, rows * columns> cells_{};
+  int cursorRow_ = 1;
+  int cursorColumn_ = 1;
+  std::uint64_t clearCount_ = 0;
+  std::uint64_t changeCount_ = 0;
+};
+
+}  // namespace pivrak

@@ -1,0 +1,92 @@
+#pragma once
+// The game's only view and only input: clearScreen, placeCursor, printText,
+// printLine, printNumber and pollKey over a Screen, with the terminal (or a
+// redirected stream, or a test script) behind three small seams.
+
+#include <cstdint>
+#include <string_view>
+
+#include "console/numeric.h"
+#include "console/screen.h"
+#include "console/text_value.h"
+
+namespace pivrak {
+
+// Where keys come from: a terminal, a redirected stream or a script.
+class KeySource {
+ public:
+  virtual ~KeySource() = default;
+  // One key as a text of one or two characters, or "" when none is pending.
+  // May end the program (end of input) by throwing ProgramEnd.
+  virtual TextValue pollKey() = 0;
+  // Drops every key typed so far.
+  virtual void discardPending() = 0;
+};
+
+// What shows the screen model, and what takes printed text when standard
+// output is not the terminal.
+class ConsoleOutput {
+ public:
+  virtual ~ConsoleOutput() = default;
+  // Brings the terminal up to date with the model (a no-op off a terminal).
+  virtual void present(const Screen& screen) = 0;
+  // True when printed text goes to a stream instead of the screen.
+  virtual bool printsToStream() const = 0;
+  // Appends printed bytes to that stream (line ends already CR LF).
+  virtual void writeStream(std::string_view bytes) = 0;
+  // Sends whatever is buffered for the stream.
+  virtual void flushStream() = 0;
+};
+
+// Real time for counted pauses: a given number of steps, slept.
+class StepPause {
+ public:
+  virtual ~StepPause() = default;
+  virtual void pauseSteps(std::uint32_t steps) = 0;
+};
+
+class TextConsole {
+ public:
+  TextConsole(KeySource& keys, ConsoleOutput& output, StepPause& pause,
+              bool inputIsTerminal, bool outputIsTerminal);
+
+  void clearScreen();
+  // Row 1 to 25, column 1 to 80; anything else: "Illegal function call".
+  void placeCursor(std::int16_t row, std::int16_t column);
+  void printText(const TextValue& text);
+  void printLine(const TextValue& text);
+  void printNumber(Single x);
+  // Shows what was written, then takes at most one key ("" when none).
+  TextValue pollKey();
+
+  // Shows what was written, then pauses for the given number of steps.
+  void pause(std::uint32_t steps);
+  // Shows what was written and flushes the stream: at the end of the run.
+  void flush();
+
+  // The run-time error report's own writing: character by character, with
+  // the terminal's CR LF line ends.
+  void reportChar(std::uint8_t code);
+  void reportLineEnd();
+  void discardKeys() { keys_.discardPending(); }
+
+  bool inputIsTerminal() const { return inputIsTerminal_; }
+  bool outputIsTerminal() const { return outputIsTerminal_; }
+  const Screen& screen() const { return screen_; }
+
+ private:
+  void fitLine(std::size_t length);
+  void writeChar(std::uint8_t code);
+  void lineEnd();
+
+  Screen screen_;
+  KeySource& keys_;
+  ConsoleOutput& output_;
+  StepPause& pause_;
+  bool inputIsTerminal_;
+  bool outputIsTerminal_;
+  // The column of the redirected stream, for the line-fit rule (1 to 81).
+  int streamColumn_ = 1;
+};
+
+}  // namespace pivrak
