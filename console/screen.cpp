@@ -1,1 +1,70 @@
 #include "console/screen.h"
+
+#include <algorithm>
+
+namespace pivrak {
+
+void Screen::clear() {
+  cells_.fill(Cell{});
+  cursorRow_ = 1;
+  cursorColumn_ = 1;
+  ++clearCount_;
+  ++changeCount_;
+}
+
+void Screen::writeChar(std::uint8_t code) {
+  if (cursorColumn_ > columns) lineEnd();  // the deferred wrap
+  Cell& target = cells_[index(cursorRow_, cursorColumn_)];
+  const Cell written{code, attribute};
+  if (target != written) {
+    target = written;
+    ++changeCount_;
+  }
+  ++cursorColumn_;
+}
+
+void Screen::lineEnd() {
+  cursorColumn_ = 1;
+  if (cursorRow_ < windowRows) {
+    ++cursorRow_;
+    return;
+  }
+  scrollUp(windowRows);
+  cursorRow_ = windowRows;
+}
+
+void Screen::terminalLineEnd() {
+  cursorColumn_ = 1;
+  if (cursorRow_ < rows) {
+    ++cursorRow_;
+    return;
+  }
+  scrollUp(rows);
+}
+
+void Screen::setCursor(int row, int column) {
+  cursorRow_ = row;
+  cursorColumn_ = column;
+}
+
+std::string Screen::rowText(int row) const {
+  std::string text(columns, ' ');
+  for (int column = 1; column <= columns; ++column) {
+    text[static_cast<std::size_t>(column - 1)] =
+        static_cast<char>(cell(row, column).code);
+  }
+  return text;
+}
+
+void Screen::scrollUp(int lastRow) {
+  const auto rowStart = [](int row) {
+    return static_cast<std::ptrdiff_t>(index(row, 1));
+  };
+  std::copy(cells_.begin() + rowStart(2), cells_.begin() + rowStart(lastRow + 1),
+            cells_.begin());
+  std::fill(cells_.begin() + rowStart(lastRow),
+            cells_.begin() + rowStart(lastRow + 1), Cell{});
+  ++changeCount_;
+}
+
+}  // namespace pivrak

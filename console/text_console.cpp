@@ -1,0 +1,111 @@
+#include "console/text_console.h"
+
+#include "console/number_format.h"
+#include "console/run_time_error.h"
+
+namespace pivrak {
+
+namespace {
+constexpr std::string_view streamLineEnd = "\r\n";
+}
+
+TextConsole::TextConsole(KeySource& keys, ConsoleOutput& output,
+                         StepPause& pause, bool inputIsTerminal,
+                         bool outputIsTerminal)
+    : keys_(keys),
+      output_(output),
+      pause_(pause),
+      inputIsTerminal_(inputIsTerminal),
+      outputIsTerminal_(outputIsTerminal) {}
+
+void TextConsole::clearScreen() { screen_.clear(); }
+
+void TextConsole::placeCursor(std::int16_t row, std::int16_t column) {
+  if (row < 1 || row > Screen::rows || column < 1 || column > Screen::columns) {
+    runTimeError("Illegal function call");
+  }
+  screen_.setCursor(row, column);
+}
+
+void TextConsole::printText(const TextValue& text) {
+  fitLine(text.size());
+  if (output_.printsToStream() &&
+      streamColumn_ + static_cast<int>(text.size()) <= Screen::columns + 1) {
+    // The common case on a stream: the whole text fits on the row.
+    output_.writeStream(text.view());
+    streamColumn_ += static_cast<int>(text.size());
+    return;
+  }
+  for (std::size_t i = 0; i < text.size(); ++i) writeChar(text.code(i));
+}
+
+void TextConsole::printLine(const TextValue& text) {
+  printText(text);
+  lineEnd();
+}
+
+void TextConsole::printNumber(Single x) { printText(TextValue(numberItemText(x))); }
+
+TextValue TextConsole::pollKey() {
+  output_.present(screen_);
+  return keys_.pollKey();
+}
+
+void TextConsole::pause(std::uint32_t steps) {
+  flush();
+  pause_.pauseSteps(steps);
+}
+
+void TextConsole::flush() {
+  output_.present(screen_);
+  output_.flushStream();
+}
+
+void TextConsole::reportChar(std::uint8_t code) {
+  if (output_.printsToStream()) {
+    writeChar(code);
+    return;
+  }
+  // The terminal wraps on its own, scrolling row 25 as well.
+  if (screen_.cursorColumn() > Screen::columns) screen_.terminalLineEnd();
+  screen_.writeChar(code);
+}
+
+void TextConsole::reportLineEnd() {
+  if (output_.printsToStream()) {
+    lineEnd();
+    return;
+  }
+  screen_.terminalLineEnd();
+}
+
+// An item that does not fit on the rest of the row starts on the next one,
+// unless the cursor already stands at the start of a row.
+void TextConsole::fitLine(std::size_t length) {
+  const int column =
+      output_.printsToStream() ? streamColumn_ : screen_.cursorColumn();
+  const auto free = static_cast<std::size_t>(Screen::columns + 1 - column);
+  if (length > free && column > 1) lineEnd();
+}
+
+void TextConsole::writeChar(std::uint8_t code) {
+  if (!output_.printsToStream()) {
+    screen_.writeChar(code);
+    return;
+  }
+  if (streamColumn_ > Screen::columns) lineEnd();
+  const char byte = static_cast<char>(code);
+  output_.writeStream(std::string_view(&byte, 1));
+  ++streamColumn_;
+}
+
+void TextConsole::lineEnd() {
+  if (!output_.printsToStream()) {
+    screen_.lineEnd();
+    return;
+  }
+  output_.writeStream(streamLineEnd);
+  streamColumn_ = 1;
+}
+
+}  // namespace pivrak

@@ -1,0 +1,82 @@
+#pragma once
+// A console for tests: a scripted keyboard, an in-memory output and a pause
+// that only records its step counts.
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "console/program_end.h"
+#include "console/text_console.h"
+
+namespace pivrak::testing {
+
+// Keys from a script; "" entries are polls that find no key. Once the
+// script is used up it answers "" for a while and then ends the run, as
+// the end of redirected input does, so that a key wait cannot hang a test.
+class ScriptedKeys : public KeySource {
+ public:
+  std::deque<TextValue> script;
+  int idlePollsBeforeEnd = 200;
+  int polls = 0;
+  int discards = 0;
+
+  TextValue pollKey() override {
+    ++polls;
+    if (!script.empty()) {
+      TextValue key = script.front();
+      script.pop_front();
+      return key;
+    }
+    if (idlePollsBeforeEnd-- <= 0) throw ProgramEnd{};
+    return {};
+  }
+  void discardPending() override {
+    ++discards;
+    script.clear();
+  }
+};
+
+class RecordingOutput : public ConsoleOutput {
+ public:
+  bool toStream = false;
+  std::string stream;
+  int presents = 0;
+  int flushes = 0;
+
+  void present(const Screen&) override { ++presents; }
+  bool printsToStream() const override { return toStream; }
+  void writeStream(std::string_view bytes) override { stream.append(bytes); }
+  void flushStream() override { ++flushes; }
+};
+
+class RecordingPause : public StepPause {
+ public:
+  std::vector<std::uint32_t> pauses;
+  void pauseSteps(std::uint32_t steps) override { pauses.push_back(steps); }
+};
+
+struct ConsoleFixture {
+  // toStream: printed text goes to output.stream, as with redirected output.
+  explicit ConsoleFixture(bool toStream = false) { output.toStream = toStream; }
+  ScriptedKeys keys;
+  RecordingOutput output;
+  RecordingPause pause;
+  TextConsole console{keys, output, pause, true, true};
+
+  void type(std::initializer_list<TextValue> keysToType) {
+    for (const TextValue& key : keysToType) keys.script.push_back(key);
+  }
+  std::string row(int r) const { return console.screen().rowText(r); }
+};
+
+// A row of 80 columns as the screen shows it: text at a column, blanks around.
+inline std::string rowOf(std::initializer_list<std::pair<int, std::string>> pieces) {
+  std::string text(80, ' ');
+  for (const auto& [column, piece] : pieces) {
+    text.replace(static_cast<std::size_t>(column - 1), piece.size(), piece);
+  }
+  return text;
+}
+
+}  // namespace pivrak::testing
