@@ -1,1 +1,77 @@
-#include "game/game_state.h"
+#include "game/game_flow.h"
+
+#include "console/program_end.h"
+#include "console/text_console.h"
+#include "game/play_board.h"
+#include "game/scrambler.h"
+#include "game/score_report.h"
+#include "game/word_list.h"
+
+namespace pivrak {
+
+namespace {
+
+constexpr Single attractPieces = 10;
+constexpr Single attractPauseSteps = 1000;
+
+// Phase 3: the screen cleared and the play fields set.
+void prepareGame(GameContext& context, GameState& state) {
+  context.console.clearScreen();
+  assignText(state.moveKey, charOf(32));
+  assignText(state.cursorMark, "--");
+  state.cursorPos = 1;
+}
+
+}  // namespace
+
+void runGame(GameContext& context, GameState& state) {
+  seedAtStart(context, state);
+  showTitle(context, state);
+  prepareGame(context, state);
+  drawWord(context, state);
+  scrambleWord(context, state);
+  showBoard(context, state);
+  playLoop(context, state);
+  reportResults(context, state);
+  endProgram();
+}
+
+void showTitle(GameContext& context, GameState& /*state*/) {
+  TextConsole& console = context.console;
+  console.clearScreen();
+  for (const char* line : {"PIVRAK", "", "Use [SpaceBar] to move,",
+                           "[S] to swap letters or", "[Q] to Quit..."}) {
+    console.printLine(line);
+  }
+  for (Single pass = 1; pass <= attractPieces; pass = storeSingle(pass + 1.0L)) {
+    const TextValue key = console.pollKey();
+    if (isQuitKey(key)) quitGame(context);
+    if (!key.empty()) return;  // any other key starts the game at once
+    countedPause(context, attractPauseSteps);
+    console.printText("HE");
+  }
+}
+
+void countedPause(GameContext& context, Single steps) {
+  std::uint32_t counted = 0;
+  for (Single counter = 1; counter <= steps; counter = storeSingle(counter + 1.0L)) {
+    ++counted;
+  }
+  context.console.pause(counted);
+}
+
+void quitGame(GameContext& context) {
+  TextConsole& console = context.console;
+  console.printLine("");
+  console.printLine("QUITER!!!");
+  console.printLine("");
+  endProgram();
+}
+
+bool isQuitKey(const TextValue& key) {
+  return textEquals(key, "Q") || textEquals(key, "q");
+}
+
+void endProgram() { throw ProgramEnd{}; }
+
+}  // namespace pivrak

@@ -1,0 +1,59 @@
+#include "console/stream_io.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "console/program_end.h"
+#include "console/terminal.h"
+
+namespace pivrak {
+
+StreamOutput::~StreamOutput() {
+  try {
+    flushStream();
+  } catch (const ProgramEnd&) {
+    // A closed pipe at the very end: nothing more to say.
+  }
+}
+
+void StreamOutput::writeStream(std::string_view bytes) {
+  if (buffer_.size() + bytes.size() > capacity) flushStream();
+  buffer_.append(bytes);
+}
+
+void StreamOutput::flushStream() {
+  if (buffer_.empty()) return;
+  try {
+    writeAll(fd_, buffer_);
+  } catch (const ProgramEnd&) {
+    buffer_.clear();  // nobody reads it any more: never try again
+    throw;
+  }
+  buffer_.clear();
+}
+
+TextValue StreamKeys::pollKey() {
+  if (next_ == end_) refill();
+  const char byte = static_cast<char>(buffer_[next_++]);
+  return TextValue(std::string_view(&byte, 1));
+}
+
+void StreamKeys::refill() {
+  if (output_ != nullptr) output_->flushStream();
+  for (;;) {
+    const ssize_t got = ::read(fd_, buffer_, sizeof buffer_);
+    if (got > 0) {
+      next_ = 0;
+      end_ = static_cast<std::size_t>(got);
+      return;
+    }
+    if (got < 0 && errno == EINTR) {
+      if (terminal_ != nullptr) terminal_->service();
+      continue;
+    }
+    throw ProgramEnd{};  // the end of the input ends the run normally
+  }
+}
+
+}  // namespace pivrak

@@ -1,0 +1,50 @@
+#pragma once
+// Redirected standard input and output: one byte per key poll, printed text
+// with CR LF line ends. Both are buffered; the output is flushed before every
+// read that could wait and at the end.
+
+#include <string>
+
+#include "console/text_console.h"
+
+namespace pivrak {
+
+class Terminal;
+
+class StreamOutput : public ConsoleOutput {
+ public:
+  explicit StreamOutput(int fd) : fd_(fd) { buffer_.reserve(capacity); }
+  ~StreamOutput() override;
+  void present(const Screen&) override {}
+  bool printsToStream() const override { return true; }
+  void writeStream(std::string_view bytes) override;
+  void flushStream() override;
+
+ private:
+  static constexpr std::size_t capacity = 64 * 1024;
+  int fd_;
+  std::string buffer_;
+};
+
+class StreamKeys : public KeySource {
+ public:
+  // output: flushed before a read that could wait; terminal: serviced when a
+  // signal interrupts the read (either may be null).
+  StreamKeys(int fd, ConsoleOutput* output, Terminal* terminal)
+      : fd_(fd), output_(output), terminal_(terminal) {}
+  TextValue pollKey() override;
+  // Redirected input is read as it comes; nothing is typed ahead to drop.
+  void discardPending() override {}
+
+ private:
+  void refill();
+
+  int fd_;
+  ConsoleOutput* output_;
+  Terminal* terminal_;
+  unsigned char buffer_[64 * 1024];
+  std::size_t next_ = 0;
+  std::size_t end_ = 0;
+};
+
+}  // namespace pivrak

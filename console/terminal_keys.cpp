@@ -1,0 +1,56 @@
+#include "console/terminal_keys.h"
+
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "console/program_end.h"
+
+namespace pivrak {
+
+TextValue TerminalKeys::pollKey() {
+  bool waited = false;
+  for (;;) {
+    terminal_.service();
+    KeyDecoder::Result result;
+    if (decoder_.next(result)) {
+      return result.kind == KeyDecoder::Result::Kind::Key ? result.key : TextValue();
+    }
+    if (decoder_.partial()) {
+      const auto left = sequenceWait - std::chrono::duration_cast<std::chrono::milliseconds>(
+                                           std::chrono::steady_clock::now() - lastByte_);
+      if (left.count() <= 0 || !readBytes(left)) decoder_.expire();
+      continue;
+    }
+    if (waited) return {};
+    waited = true;
+    if (!readBytes(idleWait)) return {};
+  }
+}
+
+void TerminalKeys::discardPending() {
+  decoder_.reset();
+  ::tcflush(fd_, TCIFLUSH);
+}
+
+bool TerminalKeys::readBytes(std::chrono::milliseconds timeout) {
+  pollfd ready{fd_, POLLIN, 0};
+  const int count = ::poll(&ready, 1, static_cast<int>(timeout.count()));
+  if (count == 0) return false;
+  if (count < 0) {
+    if (errno == EINTR) return false;  // a signal: the caller services it
+    throw ProgramEnd{};
+  }
+  if ((ready.revents & POLLIN) == 0) throw ProgramEnd{};  // hung up: end promptly
+  unsigned char bytes[256];
+  const ssize_t got = ::read(fd_, bytes, sizeof bytes);
+  if (got < 0 && (errno == EINTR || errno == EAGAIN)) return false;
+  if (got <= 0) throw ProgramEnd{};  // end of input or a dead terminal
+  for (ssize_t i = 0; i < got; ++i) decoder_.feed(bytes[i]);
+  lastByte_ = std::chrono::steady_clock::now();
+  return true;
+}
+
+}  // namespace pivrak
