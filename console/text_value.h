@@ -19,6 +19,7 @@ class TextValue {
   // A text from its characters; longer than maxLength: "Out of string space".
   TextValue(std::string_view chars);  // NOLINT(google-explicit-constructor)
   TextValue(const char* chars) : TextValue(std::string_view(chars)) {}  // NOLINT
+  TextValue(const std::string& chars) : TextValue(std::string_view(chars)) {}  // NOLINT
 
   std::string_view view() const { return chars_; }
   std::size_t size() const { return chars_.size(); }
