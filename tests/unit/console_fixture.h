@@ -3,13 +3,14 @@
 // that only records its step counts.
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "console/program_end.h"
 #include "console/text_console.h"
 
-namespace pivrak::testing {
+namespace pivrak::testkit {
 
 // Keys from a script; "" entries are polls that find no key. Once the
 // script is used up it answers "" for a while and then ends the run, as
@@ -53,7 +54,11 @@ class RecordingOutput : public ConsoleOutput {
 class RecordingPause : public StepPause {
  public:
   std::vector<std::uint32_t> pauses;
-  void pauseSteps(std::uint32_t steps) override { pauses.push_back(steps); }
+  std::function<void()> onPause;  // to look at the screen during a pause
+  void pauseSteps(std::uint32_t steps) override {
+    pauses.push_back(steps);
+    if (onPause) onPause();
+  }
 };
 
 struct ConsoleFixture {
@@ -79,4 +84,4 @@ inline std::string rowOf(std::initializer_list<std::pair<int, std::string>> piec
   return text;
 }
 
-}  // namespace pivrak::testing
+}  // namespace pivrak::testkit

@@ -14,7 +14,7 @@
 #include "game/word_list.h"
 #include "tests/unit/console_fixture.h"
 
-namespace pivrak::testing {
+namespace pivrak::testkit {
 
 struct GameFixture : ConsoleFixture {
   explicit GameFixture(bool toStream = false) : ConsoleFixture(toStream) {}
@@ -75,4 +75,4 @@ struct GameFixture : ConsoleFixture {
   }
 };
 
-}  // namespace pivrak::testing
+}  // namespace pivrak::testkit

@@ -7,8 +7,8 @@
 namespace pivrak {
 namespace {
 
-using testing::GameFixture;
-using testing::rowOf;
+using testkit::GameFixture;
+using testkit::rowOf;
 
 void expectTitle(const GameFixture& f) {
   EXPECT_EQ(f.row(1), rowOf({{1, "PIVRAK"}}));

@@ -8,8 +8,8 @@
 namespace pivrak {
 namespace {
 
-using testing::ConsoleFixture;
-using testing::rowOf;
+using testkit::ConsoleFixture;
+using testkit::rowOf;
 
 struct Cursor {
   int row;

@@ -1,0 +1,40 @@
+#pragma once
+// The local time of day, as an hh:mm:ss text and as seconds since midnight.
+// Keeps no state: every call takes exactly one reading, so the fields it
+// combines always belong to the same instant.
+
+#include <cstdint>
+#include <functional>
+
+#include "console/numeric.h"
+#include "console/text_value.h"
+
+namespace pivrak {
+
+struct ClockReading {
+  std::uint8_t hour, minute, second, hundredth;
+};
+
+// The platform's local wall-clock time, cut down to whole hundredths.
+ClockReading readSystemClock();
+
+class DayClock {
+ public:
+  // Where readings come from: the system clock, or fixed readings in tests.
+  using Source = std::function<ClockReading()>;
+
+  explicit DayClock(Source source = readSystemClock);
+
+  // One reading.
+  ClockReading readClock();
+  // "hh:mm:ss", rounded to the nearest second, halves up; the hour is never
+  // wrapped, so the last half second of the day reads 24:00:00.
+  TextValue timeOfDayText();
+  // Seconds since midnight with the hundredths, rounded to a Single.
+  Single secondsSinceMidnight();
+
+ private:
+  Source source_;
+};
+
+}  // namespace pivrak
