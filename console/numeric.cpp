@@ -8,10 +8,13 @@
 namespace pivrak {
 
 Single storeSingle(Extended x) {
-  if (std::isnan(x)) runTimeError("Overflow");
-  const Single stored = static_cast<Single>(x);
-  if (std::isinf(stored)) runTimeError("Overflow");
-  return stored;
+  // From the largest Single plus half its last place on, a value would round
+  // to infinity: that is an overflow (and the conversion is checked first,
+  // since an out-of-range conversion is not defined).
+  constexpr Extended roundsToInfinity =
+      Extended{std::numeric_limits<Single>::max()} + 0x1p103L;
+  if (std::isnan(x) || std::fabs(x) >= roundsToInfinity) runTimeError("Overflow");
+  return static_cast<Single>(x);
 }
 
 Extended floorOf(Extended x) { return std::floor(x); }

@@ -100,7 +100,9 @@ TEST(PlayBoard, KeysInPlay) {
     const std::string marks = rowOf({{18 + static_cast<int>(c.cursor), "--"}});
     EXPECT_EQ(f.row(13), marks);
     EXPECT_EQ(f.row(15), marks);
-    if (c.shown != c.arrangement) EXPECT_EQ(f.row(14), rowOf({{19, c.shown}}));
+    if (c.shown != c.arrangement) {
+      EXPECT_EQ(f.row(14), rowOf({{19, c.shown}}));
+    }
     EXPECT_EQ(f.row(16), blankRow);
     EXPECT_EQ(f.row(17), rowOf({{1, "QUITER!!!"}}));
     EXPECT_EQ(f.row(18), blankRow);
