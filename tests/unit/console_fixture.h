@@ -18,6 +18,8 @@ namespace pivrak::testkit {
 class ScriptedKeys : public KeySource {
  public:
   std::deque<TextValue> script;
+  // What is typed after a discard: the keys typed before it are dropped.
+  std::deque<TextValue> typedAfterDiscard;
   int idlePollsBeforeEnd = 200;
   int polls = 0;
   int discards = 0;
@@ -34,7 +36,8 @@ class ScriptedKeys : public KeySource {
   }
   void discardPending() override {
     ++discards;
-    script.clear();
+    script = typedAfterDiscard;
+    typedAfterDiscard.clear();
   }
 };
 
