@@ -69,11 +69,13 @@ std::string magnitudeText(Single x) {
       text.insert(static_cast<std::size_t>(e + n), 1, '.');
       return text;
     }
-    return "." + std::string(static_cast<std::size_t>(-(e + n)), '0') + d;
+    std::string text = ".";
+    text.append(static_cast<std::size_t>(-(e + n)), '0').append(d);
+    return text;
   }
 
   std::string text(1, d[0]);
-  if (n > 1) text += "." + d.substr(1);
+  if (n > 1) text.append(1, '.').append(d, 1);
   const int exponent = e + n - 1;
   std::string power = std::to_string(std::abs(exponent));
   if (power.size() < 2) power.insert(0, 1, '0');

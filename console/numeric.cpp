@@ -19,7 +19,7 @@ Single storeSingle(Extended x) {
 
 Extended floorOf(Extended x) { return std::floor(x); }
 
-std::int16_t roundToInt(Extended x) {
+std::int16_t roundNonWholeToInt(Extended x) {
   if (std::isnan(x)) runTimeError("Overflow");
   // nearbyint follows the default rounding mode, round to nearest with ties
   // to even, which is the rule for positions and counts.

@@ -17,6 +17,15 @@ Single storeSingle(Extended x);
 Extended floorOf(Extended x);
 
 // Nearest 16-bit integer, halves to even; "Overflow" outside -32768..32767.
-std::int16_t roundToInt(Extended x);
+std::int16_t roundNonWholeToInt(Extended x);
+
+// The game passes whole numbers only; they need no rounding at all.
+inline std::int16_t roundToInt(Extended x) {
+  if (x >= -32768 && x <= 32767) {
+    const auto whole = static_cast<std::int16_t>(static_cast<double>(x));
+    if (whole == x) return whole;
+  }
+  return roundNonWholeToInt(x);
+}
 
 }  // namespace pivrak

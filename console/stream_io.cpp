@@ -18,19 +18,24 @@ StreamOutput::~StreamOutput() {
 }
 
 void StreamOutput::writeStream(std::string_view bytes) {
-  if (buffer_.size() + bytes.size() > capacity) flushStream();
-  buffer_.append(bytes);
+  if (used_ + bytes.size() > capacity) {
+    flushStream();
+    if (bytes.size() > capacity) {
+      writeAll(fd_, bytes);
+      return;
+    }
+  }
+  // Most pieces are a few bytes: a plain loop beats a call to memcpy.
+  char* out = buffer_ + used_;
+  for (const char c : bytes) *out++ = c;
+  used_ += bytes.size();
 }
 
 void StreamOutput::flushStream() {
-  if (buffer_.empty()) return;
-  try {
-    writeAll(fd_, buffer_);
-  } catch (const ProgramEnd&) {
-    buffer_.clear();  // nobody reads it any more: never try again
-    throw;
-  }
-  buffer_.clear();
+  if (used_ == 0) return;
+  const std::string_view pending(buffer_, used_);
+  used_ = 0;  // even when nobody reads any more: never try again
+  writeAll(fd_, pending);
 }
 
 TextValue StreamKeys::pollKey() {

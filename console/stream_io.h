@@ -3,7 +3,7 @@
 // with CR LF line ends. Both are buffered; the output is flushed before every
 // read that could wait and at the end.
 
-#include <string>
+#include <cstddef>
 
 #include "console/text_console.h"
 
@@ -13,7 +13,7 @@ class Terminal;
 
 class StreamOutput : public ConsoleOutput {
  public:
-  explicit StreamOutput(int fd) : fd_(fd) { buffer_.reserve(capacity); }
+  explicit StreamOutput(int fd) : fd_(fd) {}
   ~StreamOutput() override;
   void present(const Screen&) override {}
   bool printsToStream() const override { return true; }
@@ -23,7 +23,8 @@ class StreamOutput : public ConsoleOutput {
  private:
   static constexpr std::size_t capacity = 64 * 1024;
   int fd_;
-  std::string buffer_;
+  std::size_t used_ = 0;
+  char buffer_[capacity];
 };
 
 class StreamKeys : public KeySource {

@@ -16,7 +16,8 @@ TextConsole::TextConsole(KeySource& keys, ConsoleOutput& output,
       output_(output),
       pause_(pause),
       inputIsTerminal_(inputIsTerminal),
-      outputIsTerminal_(outputIsTerminal) {}
+      outputIsTerminal_(outputIsTerminal),
+      toStream_(output.printsToStream()) {}
 
 void TextConsole::clearScreen() { screen_.clear(); }
 
@@ -29,7 +30,7 @@ void TextConsole::placeCursor(std::int16_t row, std::int16_t column) {
 
 void TextConsole::printText(const TextValue& text) {
   fitLine(text.size());
-  if (output_.printsToStream() &&
+  if (toStream_ &&
       streamColumn_ + static_cast<int>(text.size()) <= Screen::columns + 1) {
     // The common case on a stream: the whole text fits on the row.
     output_.writeStream(text.view());
@@ -62,7 +63,7 @@ void TextConsole::flush() {
 }
 
 void TextConsole::reportChar(std::uint8_t code) {
-  if (output_.printsToStream()) {
+  if (toStream_) {
     writeChar(code);
     return;
   }
@@ -72,7 +73,7 @@ void TextConsole::reportChar(std::uint8_t code) {
 }
 
 void TextConsole::reportLineEnd() {
-  if (output_.printsToStream()) {
+  if (toStream_) {
     lineEnd();
     return;
   }
@@ -83,13 +84,13 @@ void TextConsole::reportLineEnd() {
 // unless the cursor already stands at the start of a row.
 void TextConsole::fitLine(std::size_t length) {
   const int column =
-      output_.printsToStream() ? streamColumn_ : screen_.cursorColumn();
+      toStream_ ? streamColumn_ : screen_.cursorColumn();
   const auto free = static_cast<std::size_t>(Screen::columns + 1 - column);
   if (length > free && column > 1) lineEnd();
 }
 
 void TextConsole::writeChar(std::uint8_t code) {
-  if (!output_.printsToStream()) {
+  if (!toStream_) {
     screen_.writeChar(code);
     return;
   }
@@ -100,7 +101,7 @@ void TextConsole::writeChar(std::uint8_t code) {
 }
 
 void TextConsole::lineEnd() {
-  if (!output_.printsToStream()) {
+  if (!toStream_) {
     screen_.lineEnd();
     return;
   }

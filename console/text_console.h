@@ -85,6 +85,7 @@ class TextConsole {
   StepPause& pause_;
   bool inputIsTerminal_;
   bool outputIsTerminal_;
+  bool toStream_;  // the output's mode, fixed for the run
   // The column of the redirected stream, for the line-fit rule (1 to 81).
   int streamColumn_ = 1;
 };

@@ -36,8 +36,9 @@ void assignText(TextValue& variable, const TextValue& text) {
   variable = makeText([&] { return text; });
 }
 
-bool textEquals(const TextValue& a, const TextValue& b) {
-  return a.view() == b.view();
+void assignText(TextValue& variable, TextValue&& text) {
+  if (&variable == &text) return;
+  variable = std::move(text);
 }
 
 int compareTexts(const TextValue& a, const TextValue& b) {

@@ -37,7 +37,11 @@ class TextValue {
 };
 
 void assignText(TextValue& variable, const TextValue& text);
-bool textEquals(const TextValue& a, const TextValue& b);
+// A text that nothing else holds moves in: no copy is needed.
+void assignText(TextValue& variable, TextValue&& text);
+inline bool textEquals(const TextValue& a, const TextValue& b) {
+  return a.view() == b.view();
+}
 // The order behind the comparison: unsigned codes, first difference decides,
 // a text's beginning comes before the text.
 int compareTexts(const TextValue& a, const TextValue& b);

@@ -69,7 +69,9 @@ void quitGame(GameContext& context) {
 }
 
 bool isQuitKey(const TextValue& key) {
-  return textEquals(key, "Q") || textEquals(key, "q");
+  static const TextValue upperQ = "Q";
+  static const TextValue lowerQ = "q";
+  return textEquals(key, upperQ) || textEquals(key, lowerQ);
 }
 
 void endProgram() { throw ProgramEnd{}; }

@@ -65,6 +65,11 @@ void showBoard(GameContext& context, GameState& state) {
 void playLoop(GameContext& context, GameState& state) {
   using namespace board;
   TextConsole& console = context.console;
+  static const TextValue lowerS = "s";
+  static const TextValue upperS = "S";
+  // The blank run that takes the marks away: the same on every step.
+  const TextValue markErase =
+      repeatChar(roundToInt(markEraseExtra + Extended{state.wordLength}), blank);
   for (;;) {
     printAt(console, upperMarkRow, markColumn + Extended{state.cursorPos});
     console.printLine(state.cursorMark);
@@ -72,7 +77,7 @@ void playLoop(GameContext& context, GameState& state) {
     console.printLine(state.cursorMark);
     assignText(state.lastKey, console.pollKey());
 
-    if (textEquals(state.lastKey, "s") || textEquals(state.lastKey, "S")) {
+    if (textEquals(state.lastKey, lowerS) || textEquals(state.lastKey, upperS)) {
       state.moveCount = storeSingle(Extended{state.moveCount} + 1);
       const std::int16_t left = roundToInt(state.cursorPos);
       const std::int16_t right = roundToInt(Extended{state.cursorPos} + 1);
@@ -84,12 +89,10 @@ void playLoop(GameContext& context, GameState& state) {
     if (textEquals(state.lastKey, state.moveKey)) {
       state.moveCount = storeSingle(Extended{state.moveCount} + 1);
       state.cursorPos = storeSingle(Extended{state.cursorPos} + 1);
-      const std::int16_t blanks =
-          roundToInt(markEraseExtra + Extended{state.wordLength});
       printAt(console, upperMarkRow, markEraseColumn);
-      console.printLine(repeatChar(blanks, blank));
+      console.printLine(markErase);
       printAt(console, lowerMarkRow, markEraseColumn);
-      console.printLine(repeatChar(blanks, blank));
+      console.printLine(markErase);
     }
     if (Extended{state.cursorPos} > Extended{state.wordLength} - 1) {
       state.cursorPos = 1;

@@ -43,7 +43,8 @@ class ScriptedKeys : public KeySource {
 
 class RecordingOutput : public ConsoleOutput {
  public:
-  bool toStream = false;
+  explicit RecordingOutput(bool toStream = false) : toStream(toStream) {}
+  const bool toStream;
   std::string stream;
   int presents = 0;
   int flushes = 0;
@@ -66,7 +67,7 @@ class RecordingPause : public StepPause {
 
 struct ConsoleFixture {
   // toStream: printed text goes to output.stream, as with redirected output.
-  explicit ConsoleFixture(bool toStream = false) { output.toStream = toStream; }
+  explicit ConsoleFixture(bool toStream = false) : output(toStream) {}
   ScriptedKeys keys;
   RecordingOutput output;
   RecordingPause pause;

@@ -56,8 +56,7 @@ TEST(RunTimeErrorReport, OnTheBottomRowTheWholeScreenScrolls) {
 
 TEST(RunTimeErrorReport, RedirectedItGoesToTheStreamAndDoesNotWait) {
   testkit::ScriptedKeys keys;
-  testkit::RecordingOutput output;
-  output.toStream = true;
+  testkit::RecordingOutput output(/*toStream=*/true);
   testkit::RecordingPause pause;
   TextConsole console(keys, output, pause, /*inputIsTerminal=*/false,
                       /*outputIsTerminal=*/false);
