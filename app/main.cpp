@@ -49,7 +49,7 @@ int main() {
   std::optional<StreamKeys> streamKeys;
   KeySource* keys = nullptr;
   if (inputIsTerminal) {
-    keys = &terminalKeys.emplace(STDIN_FILENO, *terminal);
+    keys = &terminalKeys.emplace(STDIN_FILENO, *terminal, streamOutput ? output : nullptr);
   } else {
     keys = &streamKeys.emplace(STDIN_FILENO, output, tty);
   }

@@ -17,8 +17,10 @@ class TerminalKeys : public KeySource {
   // How long the rest of an escape sequence may take to arrive.
   static constexpr std::chrono::milliseconds sequenceWait{25};
 
-  // inputFd: the terminal as standard input; terminal: its modes and signals.
-  TerminalKeys(int inputFd, Terminal& terminal) : fd_(inputFd), terminal_(terminal) {}
+  // inputFd: the terminal as standard input; terminal: its modes and signals;
+  // output: flushed before a wait for bytes (null when it needs none).
+  TerminalKeys(int inputFd, Terminal& terminal, ConsoleOutput* output)
+      : fd_(inputFd), terminal_(terminal), output_(output) {}
   TextValue pollKey() override;
   void discardPending() override;
 
@@ -28,6 +30,7 @@ class TerminalKeys : public KeySource {
 
   int fd_;
   Terminal& terminal_;
+  ConsoleOutput* output_;
   KeyDecoder decoder_;
   std::chrono::steady_clock::time_point lastByte_{};
 };
