@@ -23,23 +23,20 @@ void Screen::writeChar(std::uint8_t code) {
   ++cursorColumn_;
 }
 
-void Screen::lineEnd() {
-  cursorColumn_ = 1;
-  if (cursorRow_ < windowRows) {
-    ++cursorRow_;
-    return;
-  }
-  scrollUp(windowRows);
-  cursorRow_ = windowRows;
-}
+void Screen::lineEnd() { nextLine(windowRows); }
 
-void Screen::terminalLineEnd() {
+void Screen::terminalLineEnd() { nextLine(rows); }
+
+// Down one row, or at (or below) the last row of the scrolled region, scroll
+// that region up by one and stay on its last row.
+void Screen::nextLine(int lastRow) {
   cursorColumn_ = 1;
-  if (cursorRow_ < rows) {
+  if (cursorRow_ < lastRow) {
     ++cursorRow_;
     return;
   }
-  scrollUp(rows);
+  scrollUp(lastRow);
+  cursorRow_ = lastRow;
 }
 
 void Screen::setCursor(int row, int column) {

@@ -50,6 +50,7 @@ class Screen {
   static int index(int row, int column) {
     return (row - 1) * columns + (column - 1);
   }
+  void nextLine(int lastRow);
   void scrollUp(int lastRow);
 
   std::array<Cell, rows * columns> cells_{};
