@@ -19,7 +19,11 @@ TextConsole::TextConsole(KeySource& keys, ConsoleOutput& output,
       outputIsTerminal_(outputIsTerminal),
       toStream_(output.printsToStream()) {}
 
-void TextConsole::clearScreen() { screen_.clear(); }
+void TextConsole::clearScreen() {
+  // What was written before the clear still reaches the terminal.
+  output_.present(screen_);
+  screen_.clear();
+}
 
 void TextConsole::placeCursor(std::int16_t row, std::int16_t column) {
   if (row < 1 || row > Screen::rows || column < 1 || column > Screen::columns) {
