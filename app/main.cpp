@@ -49,9 +49,9 @@ int main() {
   std::optional<StreamKeys> streamKeys;
   KeySource* keys = nullptr;
   if (inputIsTerminal) {
-    keys = &terminalKeys.emplace(STDIN_FILENO, *terminal, streamOutput ? output : nullptr);
+    keys = &terminalKeys.emplace(STDIN_FILENO, *terminal, output->stream());
   } else {
-    keys = &streamKeys.emplace(STDIN_FILENO, output, tty);
+    keys = &streamKeys.emplace(STDIN_FILENO, output->stream(), tty);
   }
 
   SleepPause pause(tty);

@@ -9,33 +9,15 @@
 
 namespace pivrak {
 
+StreamOutput::StreamOutput(int fd)
+    : buffer_([fd](std::string_view bytes) { writeAll(fd, bytes); }) {}
+
 StreamOutput::~StreamOutput() {
   try {
-    flushStream();
+    buffer_.flush();
   } catch (const ProgramEnd&) {
     // A closed pipe at the very end: nothing more to say.
   }
-}
-
-void StreamOutput::writeStream(std::string_view bytes) {
-  if (used_ + bytes.size() > capacity) {
-    flushStream();
-    if (bytes.size() > capacity) {
-      writeAll(fd_, bytes);
-      return;
-    }
-  }
-  // Most pieces are a few bytes: a plain loop beats a call to memcpy.
-  char* out = buffer_ + used_;
-  for (const char c : bytes) *out++ = c;
-  used_ += bytes.size();
-}
-
-void StreamOutput::flushStream() {
-  if (used_ == 0) return;
-  const std::string_view pending(buffer_, used_);
-  used_ = 0;  // even when nobody reads any more: never try again
-  writeAll(fd_, pending);
 }
 
 TextValue StreamKeys::pollKey() {
@@ -45,7 +27,7 @@ TextValue StreamKeys::pollKey() {
 }
 
 void StreamKeys::refill() {
-  if (output_ != nullptr) output_->flushStream();
+  if (output_ != nullptr) output_->flush();
   for (;;) {
     const ssize_t got = ::read(fd_, buffer_, sizeof buffer_);
     if (got > 0) {

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+#include "console/stream_buffer.h"
+
 #include "console/text_console.h"
 
 namespace pivrak {
@@ -13,25 +15,20 @@ class Terminal;
 
 class StreamOutput : public ConsoleOutput {
  public:
-  explicit StreamOutput(int fd) : fd_(fd) {}
+  explicit StreamOutput(int fd);
   ~StreamOutput() override;
   void present(const Screen&) override {}
-  bool printsToStream() const override { return true; }
-  void writeStream(std::string_view bytes) override;
-  void flushStream() override;
+  StreamBuffer* stream() override { return &buffer_; }
 
  private:
-  static constexpr std::size_t capacity = 64 * 1024;
-  int fd_;
-  std::size_t used_ = 0;
-  char buffer_[capacity];
+  StreamBuffer buffer_;
 };
 
 class StreamKeys : public KeySource {
  public:
   // output: flushed before a read that could wait; terminal: serviced when a
   // signal interrupts the read (either may be null).
-  StreamKeys(int fd, ConsoleOutput* output, Terminal* terminal)
+  StreamKeys(int fd, StreamBuffer* output, Terminal* terminal)
       : fd_(fd), output_(output), terminal_(terminal) {}
   TextValue pollKey() override;
   // Redirected input is read as it comes; nothing is typed ahead to drop.
@@ -41,7 +38,7 @@ class StreamKeys : public KeySource {
   void refill();
 
   int fd_;
-  ConsoleOutput* output_;
+  StreamBuffer* output_;
   Terminal* terminal_;
   unsigned char buffer_[64 * 1024];
   std::size_t next_ = 0;

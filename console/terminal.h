@@ -56,9 +56,7 @@ class TerminalOutput : public ConsoleOutput {
  public:
   explicit TerminalOutput(Terminal& terminal) : terminal_(terminal) {}
   void present(const Screen& screen) override { terminal_.present(screen); }
-  bool printsToStream() const override { return false; }
-  void writeStream(std::string_view) override {}
-  void flushStream() override {}
+  StreamBuffer* stream() override { return nullptr; }
 
  private:
   Terminal& terminal_;

@@ -36,7 +36,7 @@ void TerminalKeys::discardPending() {
 }
 
 bool TerminalKeys::readBytes(std::chrono::milliseconds timeout) {
-  if (output_ != nullptr) output_->flushStream();
+  if (output_ != nullptr) output_->flush();
   pollfd ready{fd_, POLLIN, 0};
   const int count = ::poll(&ready, 1, static_cast<int>(timeout.count()));
   if (count == 0) return false;

@@ -19,7 +19,7 @@ class TerminalKeys : public KeySource {
 
   // inputFd: the terminal as standard input; terminal: its modes and signals;
   // output: flushed before a wait for bytes (null when it needs none).
-  TerminalKeys(int inputFd, Terminal& terminal, ConsoleOutput* output)
+  TerminalKeys(int inputFd, Terminal& terminal, StreamBuffer* output)
       : fd_(inputFd), terminal_(terminal), output_(output) {}
   TextValue pollKey() override;
   void discardPending() override;
@@ -30,7 +30,7 @@ class TerminalKeys : public KeySource {
 
   int fd_;
   Terminal& terminal_;
-  ConsoleOutput* output_;
+  StreamBuffer* output_;
   KeyDecoder decoder_;
   std::chrono::steady_clock::time_point lastByte_{};
 };

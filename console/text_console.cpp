@@ -5,10 +5,6 @@
 
 namespace pivrak {
 
-namespace {
-constexpr std::string_view streamLineEnd = "\r\n";
-}
-
 TextConsole::TextConsole(KeySource& keys, ConsoleOutput& output,
                          StepPause& pause, bool inputIsTerminal,
                          bool outputIsTerminal)
@@ -17,7 +13,7 @@ TextConsole::TextConsole(KeySource& keys, ConsoleOutput& output,
       pause_(pause),
       inputIsTerminal_(inputIsTerminal),
       outputIsTerminal_(outputIsTerminal),
-      toStream_(output.printsToStream()) {}
+      stream_(output.stream()) {}
 
 void TextConsole::clearScreen() {
   // What was written before the clear still reaches the terminal.
@@ -34,10 +30,10 @@ void TextConsole::placeCursor(std::int16_t row, std::int16_t column) {
 
 void TextConsole::printText(const TextValue& text) {
   fitLine(text.size());
-  if (toStream_ &&
+  if (stream_ != nullptr &&
       streamColumn_ + static_cast<int>(text.size()) <= Screen::columns + 1) {
     // The common case on a stream: the whole text fits on the row.
-    output_.writeStream(text.view());
+    stream_->append(text.view());
     streamColumn_ += static_cast<int>(text.size());
     return;
   }
@@ -63,11 +59,11 @@ void TextConsole::pause(std::uint32_t steps) {
 
 void TextConsole::flush() {
   output_.present(screen_);
-  output_.flushStream();
+  if (stream_ != nullptr) stream_->flush();
 }
 
 void TextConsole::reportChar(std::uint8_t code) {
-  if (toStream_) {
+  if (stream_ != nullptr) {
     writeChar(code);
     return;
   }
@@ -77,7 +73,7 @@ void TextConsole::reportChar(std::uint8_t code) {
 }
 
 void TextConsole::reportLineEnd() {
-  if (toStream_) {
+  if (stream_ != nullptr) {
     lineEnd();
     return;
   }
@@ -88,28 +84,28 @@ void TextConsole::reportLineEnd() {
 // unless the cursor already stands at the start of a row.
 void TextConsole::fitLine(std::size_t length) {
   const int column =
-      toStream_ ? streamColumn_ : screen_.cursorColumn();
+      stream_ != nullptr ? streamColumn_ : screen_.cursorColumn();
   const auto free = static_cast<std::size_t>(Screen::columns + 1 - column);
   if (length > free && column > 1) lineEnd();
 }
 
 void TextConsole::writeChar(std::uint8_t code) {
-  if (!toStream_) {
+  if (stream_ == nullptr) {
     screen_.writeChar(code);
     return;
   }
   if (streamColumn_ > Screen::columns) lineEnd();
   const char byte = static_cast<char>(code);
-  output_.writeStream(std::string_view(&byte, 1));
+  stream_->append(std::string_view(&byte, 1));
   ++streamColumn_;
 }
 
 void TextConsole::lineEnd() {
-  if (!toStream_) {
+  if (stream_ == nullptr) {
     screen_.lineEnd();
     return;
   }
-  output_.writeStream(streamLineEnd);
+  stream_->appendLineEnd();
   streamColumn_ = 1;
 }
 

@@ -8,6 +8,7 @@
 
 #include "console/numeric.h"
 #include "console/screen.h"
+#include "console/stream_buffer.h"
 #include "console/text_value.h"
 
 namespace pivrak {
@@ -30,12 +31,9 @@ class ConsoleOutput {
   virtual ~ConsoleOutput() = default;
   // Brings the terminal up to date with the model (a no-op off a terminal).
   virtual void present(const Screen& screen) = 0;
-  // True when printed text goes to a stream instead of the screen.
-  virtual bool printsToStream() const = 0;
-  // Appends printed bytes to that stream (line ends already CR LF).
-  virtual void writeStream(std::string_view bytes) = 0;
-  // Sends whatever is buffered for the stream.
-  virtual void flushStream() = 0;
+  // The stream that printed text goes to instead of the screen, with CR LF
+  // line ends; null when printed text goes to the screen.
+  virtual StreamBuffer* stream() = 0;
 };
 
 // Real time for counted pauses: a given number of steps, slept.
@@ -85,7 +83,7 @@ class TextConsole {
   StepPause& pause_;
   bool inputIsTerminal_;
   bool outputIsTerminal_;
-  bool toStream_;  // the output's mode, fixed for the run
+  StreamBuffer* stream_;  // fixed for the run: null when printing to the screen
   // The column of the redirected stream, for the line-fit rule (1 to 81).
   int streamColumn_ = 1;
 };

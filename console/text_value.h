@@ -40,7 +40,10 @@ void assignText(TextValue& variable, const TextValue& text);
 // A text that nothing else holds moves in: no copy is needed.
 void assignText(TextValue& variable, TextValue&& text);
 inline bool textEquals(const TextValue& a, const TextValue& b) {
-  return a.view() == b.view();
+  // Keys are one or two characters: the first usually decides, without a call.
+  if (a.size() != b.size()) return false;
+  if (a.empty()) return true;
+  return a.code(0) == b.code(0) && a.view() == b.view();
 }
 // The order behind the comparison: unsigned codes, first difference decides,
 // a text's beginning comes before the text.

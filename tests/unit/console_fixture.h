@@ -41,18 +41,27 @@ class ScriptedKeys : public KeySource {
   }
 };
 
+// The terminal, or with toStream a redirected standard output whose bytes
+// collect in written().
 class RecordingOutput : public ConsoleOutput {
  public:
-  explicit RecordingOutput(bool toStream = false) : toStream(toStream) {}
-  const bool toStream;
-  std::string stream;
+  explicit RecordingOutput(bool toStream = false) : toStream_(toStream) {}
   int presents = 0;
-  int flushes = 0;
 
   void present(const Screen&) override { ++presents; }
-  bool printsToStream() const override { return toStream; }
-  void writeStream(std::string_view bytes) override { stream.append(bytes); }
-  void flushStream() override { ++flushes; }
+  StreamBuffer* stream() override { return toStream_ ? &buffer_ : nullptr; }
+  // What reached the stream's file so far (without what is still buffered).
+  const std::string& sent() const { return sent_; }
+  // Everything printed, the buffered rest included.
+  const std::string& written() {
+    buffer_.flush();
+    return sent_;
+  }
+
+ private:
+  bool toStream_;
+  std::string sent_;
+  StreamBuffer buffer_{[this](std::string_view bytes) { sent_.append(bytes); }};
 };
 
 class RecordingPause : public StepPause {

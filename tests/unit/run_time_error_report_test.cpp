@@ -61,7 +61,7 @@ TEST(RunTimeErrorReport, RedirectedItGoesToTheStreamAndDoesNotWait) {
   TextConsole console(keys, output, pause, /*inputIsTerminal=*/false,
                       /*outputIsTerminal=*/false);
   reportRunTimeError(console, errorOf("Syntax error"));
-  EXPECT_EQ(output.stream, "\r\nSyntax error in module PIVRAK   at address 1A2B:0042\r\n");
+  EXPECT_EQ(output.written(), "\r\nSyntax error in module PIVRAK   at address 1A2B:0042\r\n");
   EXPECT_TRUE(pause.pauses.empty());
   EXPECT_EQ(keys.polls, 0);
 }

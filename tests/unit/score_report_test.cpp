@@ -136,7 +136,7 @@ TEST(WholeGame, RedirectedOutputCarriesTheGameAsCrLfText) {
   GameFixture f(/*toStream=*/true);
   f.type({"Q"});
   EXPECT_TRUE(f.runToEnd());
-  EXPECT_EQ(f.output.stream,
+  EXPECT_EQ(f.output.written(),
             "PIVRAK\r\n\r\nUse [SpaceBar] to move,\r\n[S] to swap letters or\r\n"
             "[Q] to Quit...\r\n\r\nQUITER!!!\r\n\r\n");
 }

@@ -141,7 +141,7 @@ TEST(TextConsole, RedirectedOutputGoesToTheStreamWithCrLfAndItsOwnColumns) {
   f.console.printText("0123456789");  // does not fit: a line end first
   f.console.printLine("!");
   f.console.printText(std::string(81, 'b'));  // wraps after column 80
-  EXPECT_EQ(f.output.stream, std::string(75, 'a') + "\r\n0123456789!\r\n" +
+  EXPECT_EQ(f.output.written(), std::string(75, 'a') + "\r\n0123456789!\r\n" +
                                  std::string(80, 'b') + "\r\nb");
   EXPECT_EQ(f.row(10), std::string(80, ' '));
   EXPECT_EQ(cursorOf(f).row, 10);
@@ -150,9 +150,12 @@ TEST(TextConsole, RedirectedOutputGoesToTheStreamWithCrLfAndItsOwnColumns) {
 
 TEST(TextConsole, PauseShowsTheScreenAndFlushesBeforeItWaits) {
   ConsoleFixture f(/*toStream=*/true);
+  f.console.printText("HE");
+  std::string sentBeforeThePause;
+  f.pause.onPause = [&] { sentBeforeThePause = f.output.sent(); };
   f.console.pause(80);
   EXPECT_EQ(f.output.presents, 1);
-  EXPECT_EQ(f.output.flushes, 1);
+  EXPECT_EQ(sentBeforeThePause, "HE");
   EXPECT_EQ(f.pause.pauses, std::vector<std::uint32_t>{80});
 }
 

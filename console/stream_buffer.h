@@ -1,0 +1,49 @@
+#pragma once
+// The buffer that printed text collects in when standard output is not the
+// terminal. Appends are inline and cheap: the play loop writes several small
+// pieces on every pass.
+
+#include <cstddef>
+#include <cstring>
+#include <functional>
+#include <string_view>
+
+namespace pivrak {
+
+class StreamBuffer {
+ public:
+  // Where full buffers go: a file descriptor, or a test's string.
+  using Sink = std::function<void(std::string_view)>;
+
+  explicit StreamBuffer(Sink sink) : sink_(std::move(sink)) {}
+  StreamBuffer(const StreamBuffer&) = delete;
+  StreamBuffer& operator=(const StreamBuffer&) = delete;
+
+  void append(std::string_view bytes) {
+    if (bytes.size() > capacity - used_) {
+      appendPastTheEnd(bytes);
+      return;
+    }
+    std::memcpy(data_ + used_, bytes.data(), bytes.size());
+    used_ += bytes.size();
+  }
+  // The two bytes of a line end, without a call.
+  void appendLineEnd() {
+    if (capacity - used_ < 2) flush();
+    data_[used_] = '\r';
+    data_[used_ + 1] = '\n';
+    used_ += 2;
+  }
+  // Hands what is buffered to the sink.
+  void flush();
+
+ private:
+  static constexpr std::size_t capacity = 64 * 1024;
+  void appendPastTheEnd(std::string_view bytes);
+
+  Sink sink_;
+  std::size_t used_ = 0;
+  char data_[capacity];
+};
+
+}  // namespace pivrak
