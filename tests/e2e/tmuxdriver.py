@@ -112,23 +112,26 @@ class TmuxSession:
         self.wait_until(seen, timeout, f"{text!r}" + (f" on row {row}" if row else ""))
 
     # --- the run ---------------------------------------------------------
+    def _read(self, name):
+        with open(self.files[name]) as f:
+            return f.read().strip()
+
     def program_pid(self, timeout=5.0):
-        self.wait_until(lambda: os.path.exists(self.files["pid"])
-                        and open(self.files["pid"]).read().strip() != "",
+        self.wait_until(lambda: os.path.exists(self.files["pid"]) and self._read("pid") != "",
                         timeout, "the program to start")
-        return int(open(self.files["pid"]).read())
+        return int(self._read("pid"))
 
     def wait_exit(self, timeout=10.0):
         """The exit status as the shell saw it (128 + n for a signal n)."""
         self.wait_until(lambda: os.path.exists(self.files["status"]), timeout,
                         "the program to end")
-        return int(open(self.files["status"]).read())
+        return int(self._read("status"))
 
     def modes_before(self):
-        return open(self.files["before"]).read().strip()
+        return self._read("before")
 
     def modes_after(self):
-        return open(self.files["after"]).read().strip()
+        return self._read("after")
 
     def close(self):
         self._tmux("kill-server", check=False)

@@ -1,0 +1,129 @@
+"""The title screen and its attract loop, as a player at a terminal meets them."""
+
+import time
+import unittest
+
+from player import (FAREWELL, TITLE_ROWS, GatedSession, PlayerTest, board_rows,
+                    exited, holds, padded, read_board, wait_rows)
+
+PIECE = "HE"
+PIECE_SECONDS = 0.4  # one pass of the attract loop: 1000 steps of 400 us
+
+
+def title_up(rows):
+    return rows[:5] == TITLE_ROWS
+
+
+def pieces_on(rows):
+    """How many "HE" pieces row 6 shows, or None if it shows anything else."""
+    row = rows[5]
+    count = len(row) // len(PIECE)
+    return count if row == PIECE * count else None
+
+
+class TitleTest(PlayerTest):
+    def assertGivenBack(self, tmux, cursor_row):
+        self.assertEqual(tmux.wait_exit(), 0)
+        self.assertEqual(tmux.modes_after(), tmux.modes_before())
+        self.assertEqual(tmux.cursor(), (cursor_row, 1, True))
+
+    def test_attract_loop_shows_ten_pieces_then_starts_the_game(self):
+        with GatedSession() as tmux:
+            tmux.record_output()
+            tmux.release()
+            released = time.monotonic()
+            rows = wait_rows(tmux, title_up, what="the title")
+            self.assertEqual(rows[5:], [""] * 20, "nothing below the title yet")
+            self.assertFalse(tmux.cursor()[2], "the cursor is hidden while the game runs")
+
+            # Row 6 only ever holds whole pieces, one more at a time, until the board.
+            seen = [0]
+
+            def watch(rows):
+                if read_board(rows) is not None:
+                    return True
+                count = pieces_on(rows)
+                self.assertIsNotNone(count, f"row 6 holds {rows[5]!r}")
+                self.assertEqual(rows[:5], TITLE_ROWS)
+                self.assertGreaterEqual(count, seen[-1], "pieces never go away")
+                self.assertLessEqual(count - seen[-1], 1, "one piece per pause")
+                if count != seen[-1]:
+                    seen.append(count)
+                return False
+
+            rows = wait_rows(tmux, watch, timeout=20, what="the board after the pieces")
+            took = time.monotonic() - released
+            self.assertGreaterEqual(seen[-1], 9, f"pieces seen: {seen}")
+            self.assertGreaterEqual(took, 10 * PIECE_SECONDS - 0.05)
+            self.assertLess(took, 10 * PIECE_SECONDS + 4, "about 4 s for ten pieces")
+            self.assertEqual(rows, board_rows(*read_board(rows)), "the title was cleared")
+
+            # The tenth piece stands for no time the screen could be read in,
+            # but it reaches the terminal before the screen is cleared.
+            sent = tmux.raw_output()
+            before_board = sent[:sent.find(b"Your")]
+            self.assertEqual(before_board.count(PIECE.encode()), 10,
+                             f"bytes sent before the board: {before_board!r}")
+            self.assertFalse(exited(tmux))
+
+    def test_q_quits_before_and_after_pieces(self):
+        # (key, pieces to wait for before typing it; None: typed ahead of the start)
+        cases = [("Q", None), ("q", None), ("Q", 2), ("q", 1)]
+        for key, pieces in cases:
+            with self.subTest(key=key, pieces=pieces), GatedSession() as tmux:
+                if pieces is None:
+                    tmux.send_text(key)
+                tmux.release()
+                if pieces is not None:
+                    wait_rows(tmux, lambda r: title_up(r) and (pieces_on(r) or 0) >= pieces,
+                              what=f"{pieces} pieces")
+                    tmux.send_text(key)
+                self.assertGivenBack(tmux, cursor_row=9)
+                rows = padded(tmux.rows())
+                self.assertEqual(rows[:5], TITLE_ROWS)
+                count = pieces_on(rows)
+                if pieces is None:
+                    self.assertEqual(count, 0, "a pending key is taken by the first poll")
+                else:
+                    # The key may land during the pause that ends in the next piece.
+                    self.assertIn(count, (pieces, pieces + 1), rows[5])
+                self.assertEqual(rows[6:8], [FAREWELL, ""])
+                self.assertEqual(rows[8:], [""] * 17)
+
+    def test_any_other_key_starts_the_game_at_once(self):
+        # (name, how to type it, typed ahead of the start or once the title stands)
+        cases = [
+            ("letter", lambda t: t.send_text("x"), False),
+            ("digit typed ahead", lambda t: t.send_text("7"), True),
+            ("F2 as ESC O Q", lambda t: t.send_bytes(b"\x1bOQ"), False),
+            ("F2 typed ahead", lambda t: t.send_bytes(b"\x1bOQ"), True),
+            ("F2 by tmux", lambda t: t.send_keys("F2"), False),
+            ("Shift+F2", lambda t: t.send_bytes(b"\x1b[1;2Q"), False),
+            ("Alt+q", lambda t: t.send_bytes(b"\x1bq"), False),
+            ("Enter", lambda t: t.send_keys("Enter"), False),
+            ("Ctrl+C", lambda t: t.send_keys("C-c"), False),
+            ("cursor up", lambda t: t.send_keys("Up"), False),
+        ]
+        for name, type_key, ahead in cases:
+            with self.subTest(key=name), GatedSession() as tmux:
+                if ahead:
+                    type_key(tmux)
+                tmux.release()
+                if not ahead:
+                    wait_rows(tmux, title_up, what="the title")
+                    type_key(tmux)
+                typed = time.monotonic()
+                rows = wait_rows(tmux, lambda r: read_board(r) is not None, timeout=5,
+                                 what="the board")
+                # The attract loop had seconds to go; the key cut it short.
+                self.assertLess(time.monotonic() - typed, 2.0)
+                self.assertEqual(rows, board_rows(*read_board(rows)), "the title is gone")
+                # The key started the game and did nothing else: it neither quits
+                # nor answers the start prompt.
+                holds(tmux, lambda r: r == rows and not exited(tmux), 0.3,
+                      "the board waiting for its start key")
+                self.assertFalse(tmux.cursor()[2])
+
+
+if __name__ == "__main__":
+    unittest.main()
