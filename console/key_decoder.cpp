@@ -423,6 +423,11 @@ bool isRxvtShiftFinal(std::uint8_t byte, const std::uint8_t* body,
 }  // namespace
 
 void KeyDecoder::csi(std::uint8_t byte) {
+  if (overlong_ && isFinal(byte)) {
+    finish();
+    emitDropped();
+    return;
+  }
   if (isFinal(byte) || isRxvtShiftFinal(byte, body_.data(), bodyLength_)) {
     if (bodyLength_ == 0 && byte == '[') {
       ++length_;
@@ -467,7 +472,7 @@ void KeyDecoder::ss3(std::uint8_t byte) {
     hold(byte);
   } else if (isFinal(byte)) {
     const std::optional<TextValue> key =
-        ss3Key(body_.data(), bodyLength_, byte, alt_ ? alt : 0u);
+        overlong_ ? std::nullopt : ss3Key(body_.data(), bodyLength_, byte, alt_ ? alt : 0u);
     finish();
     emitKeyOrDropped(key);
   } else {
@@ -553,16 +558,22 @@ void KeyDecoder::mouse(std::uint8_t byte) {
   emitDropped();
 }
 
+// A sequence longer than any key is still consumed whole, up to its final
+// byte (or the end of the wait); only its start is kept, so memory stays
+// bounded whatever arrives.
 void KeyDecoder::hold(std::uint8_t byte) {
-  body_[bodyLength_++] = byte;
-  if (++length_ < maxSequenceLength) return;
-  finish();
-  emitDropped();
+  ++length_;
+  if (bodyLength_ < body_.size()) {
+    body_[bodyLength_++] = byte;
+  } else {
+    overlong_ = true;
+  }
 }
 
 void KeyDecoder::finish() {
   state_ = State::ground;
   alt_ = false;
+  overlong_ = false;
   afterEscape_ = false;
   length_ = 0;
   bodyLength_ = 0;

@@ -72,6 +72,7 @@ class KeyDecoder {
 
   State state_ = State::ground;
   bool alt_ = false;          // the sequence came after ESC ESC
+  bool overlong_ = false;     // more parameters than any key has: drop it at its end
   bool afterEscape_ = false;  // the UTF-8 character came after ESC
   std::size_t length_ = 0;    // bytes of the partial sequence so far
   std::array<std::uint8_t, maxSequenceLength> body_{};  // CSI/SS3 parameters

@@ -169,9 +169,7 @@ void Terminal::present(const Screen& screen) {
   screen_ = &screen;
   service();
   if (!showsScreen_ || !taken_) return;
-  frame_.clear();
-  presenter_.frame(screen, frame_);
-  if (!frame_.empty()) writeAll(fd_, frame_);
+  draw(screen);
 }
 
 void Terminal::service() {
@@ -193,6 +191,7 @@ void Terminal::service() {
     catchIfDefault(SIGTSTP, onStop, 0);
     continued = 1;
   }
+  bool repaint = false;
   if (continued != 0) {
     continued = 0;
     // Whatever ran meanwhile may have changed the modes and the screen.
@@ -200,12 +199,23 @@ void Terminal::service() {
     ::tcflush(fd_, TCIFLUSH);
     readSize();
     presenter_.invalidate();
+    repaint = true;
   }
   if (resized != 0) {
     resized = 0;
     readSize();
+    repaint = true;
   }
   servicing_ = false;
+  // Repaint now: the program may be waiting for input that is not the
+  // terminal's, with nothing else to draw for a while.
+  if (repaint && taken_ && showsScreen_ && screen_ != nullptr) draw(*screen_);
+}
+
+void Terminal::draw(const Screen& screen) {
+  frame_.clear();
+  presenter_.frame(screen, frame_);
+  if (!frame_.empty()) writeAll(fd_, frame_);
 }
 
 }  // namespace pivrak

@@ -40,6 +40,7 @@ class Terminal {
   void take();
   void leave();
   void readSize();
+  void draw(const Screen& screen);
 
   int fd_;
   bool showsScreen_;

@@ -4,6 +4,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "console/program_end.h"
@@ -19,9 +20,11 @@ TextValue TerminalKeys::pollKey() {
       return result.kind == KeyDecoder::Result::Kind::Key ? result.key : TextValue();
     }
     if (decoder_.partial()) {
+      // The rest may already wait in the terminal's queue (typed while the
+      // game was busy): always look before deciding that it never came.
       const auto left = sequenceWait - std::chrono::duration_cast<std::chrono::milliseconds>(
                                            std::chrono::steady_clock::now() - lastByte_);
-      if (left.count() <= 0 || !readBytes(left)) decoder_.expire();
+      if (!readBytes(std::max(left, std::chrono::milliseconds{0}))) decoder_.expire();
       continue;
     }
     if (waited) return {};

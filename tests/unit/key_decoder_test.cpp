@@ -267,27 +267,21 @@ TEST(KeyDecoder, ALongRunOfEscapesIsDroppedInPairs) {
   EXPECT_EQ(decode(std::string(1001, '\x1b'), true), thenEsc);
 }
 
-TEST(KeyDecoder, AnOverlongSequenceIsDroppedAtTheBoundAndTheRestDecodedAfresh) {
+TEST(KeyDecoder, AnOverlongSequenceIsStillDroppedWholeAtItsFinalByte) {
+  // Parameters far beyond any key: not one of them, nor the final byte
+  // (a quit, an exchange, a step), may come out as a key.
   for (const std::string introducer : {"\x1b[", "\x1bO", "\x1b\x1b["}) {
-    SCOPED_TRACE(testing::PrintToString(introducer));
-    KeyDecoder decoder;
-    std::size_t fed = 0;
-    for (const char byte : introducer + std::string(100, '1')) {
-      decoder.feed(static_cast<std::uint8_t>(byte));
-      ++fed;
-      if (decoder.partial()) {
-        ASSERT_LT(fed, KeyDecoder::maxSequenceLength);
+    for (const std::string& body : {std::string(100, '1'), std::string(60 * 2, ';'),
+                                    std::string(1000, '9')}) {
+      for (const char final : {'q', 'S', '~'}) {
+        SCOPED_TRACE(testing::PrintToString(introducer + body.substr(0, 3) + final));
+        EXPECT_EQ(decode(introducer + body + final + "x", false),
+                  (std::vector<std::string>{"drop", "120"}));
       }
     }
-    decoder.feed('~');
-    const std::vector<std::string> results = drain(decoder);
-    const std::size_t tail = introducer.size() + 101 - KeyDecoder::maxSequenceLength;
-    ASSERT_EQ(results.size(), 1 + tail);
-    EXPECT_EQ(results.front(), "drop");
-    EXPECT_EQ(results.back(), "126");
-    for (std::size_t i = 1; i < tail; ++i) EXPECT_EQ(results[i], "49");
   }
-  // One byte short of the bound still makes a whole (unknown) sequence.
+  // Cut off by the end of the wait, it is one dropped sequence too.
+  EXPECT_EQ(decode("\x1b[" + std::string(500, '1'), true), std::vector<std::string>{"drop"});
   EXPECT_EQ(decode("\x1b[" + std::string(29, ';') + "~", false),
             std::vector<std::string>{"drop"});
 }
