@@ -35,19 +35,25 @@ class TmuxSession:
         program = command or shlex.quote(binary())
         files = {name: os.path.join(self.dir, name)
                  for name in ("before", "after", "status", "pid")}
-        wrapper = (
-            f"stty -g > {files['before']}; "
-            f"sh -c 'echo $$ > {files['pid']}; exec {program}'; "
-            f"echo $? > {files['status']}.tmp; "
-            f"stty -g > {files['after']}; "
-            f"mv {files['status']}.tmp {files['status']}; "
-            "exec sleep 600"
-        )
+        # The wrapper lives in files, so that the command needs no quoting
+        # beyond its own; the inner shell records its pid and becomes the program.
+        inner = os.path.join(self.dir, "program.sh")
+        with open(inner, "w") as script:
+            script.write(f"echo $$ > {files['pid']}\nexec {program}\n")
+        wrapper = os.path.join(self.dir, "run.sh")
+        with open(wrapper, "w") as script:
+            script.write(
+                f"stty -g > {files['before']}\n"
+                f"sh {inner}\n"
+                f"echo $? > {files['status']}.tmp\n"
+                f"stty -g > {files['after']}\n"
+                f"mv {files['status']}.tmp {files['status']}\n"
+                "exec sleep 600\n")
         self.files = files
         full_env = dict(os.environ)
         full_env.update(env or {})
         self._tmux("-f", "/dev/null", "new-session", "-d", "-x", str(width),
-                   "-y", str(height), "sh", "-c", wrapper, env=full_env)
+                   "-y", str(height), "sh", wrapper, env=full_env)
         # A short escape-time: tmux itself waits this long to tell Esc from a sequence.
         self._tmux("set-option", "-g", "escape-time", "10")
         self._tmux("set-option", "-g", "status", "off")
@@ -66,9 +72,10 @@ class TmuxSession:
 
     def send_bytes(self, data):
         """Raw bytes, as the terminal would deliver them to the program."""
+        # Large pieces: a gap between two commands could cut a sequence.
         hexes = [format(b, "02x") for b in data]
-        for i in range(0, len(hexes), 200):
-            self._tmux("send-keys", "-t", "0", "-H", *hexes[i:i + 200])
+        for i in range(0, len(hexes), 4096):
+            self._tmux("send-keys", "-t", "0", "-H", *hexes[i:i + 4096])
 
     def resize(self, width, height):
         self._tmux("resize-window", "-t", "0", "-x", str(width), "-y", str(height))

@@ -1,0 +1,244 @@
+"""Hostile input never crashes or hangs the program and never leaks a byte
+of an escape sequence as a key: nothing but Q, q, S, s and the space bar
+themselves may quit, exchange or step. From the terminal, and through
+redirected standard input, where every byte is a key."""
+
+import random
+import subprocess
+import time
+import unittest
+
+import faults
+from faults import Session
+from tmuxdriver import binary
+
+E = b"\x1b"
+# Long enough for the program's 25 ms wait for the rest of a sequence.
+SETTLE = 0.1
+# Every byte value but the keys that act.
+INERT_BYTES = bytes(b for b in range(256) if b not in b"QqSs ")
+
+# Each entry is whole: one key that none of Q, q, S, s and the space bar is,
+# or a sequence that is no key at all. Many hold those letters or a blank.
+SEQUENCES = [
+    # Function keys in their many forms: xterm's F2 is ESC O Q, F4 ESC O S.
+    ("F1 to F4, SS3", E + b"OP" + E + b"OQ" + E + b"OR" + E + b"OS"),
+    ("F2 and F4 with modifiers", E + b"[1;2Q" + E + b"[1;5Q" + E + b"[1;3S" + E + b"[1;8S"),
+    ("F2 with Shift, old xterm", E + b"O2Q"),
+    ("F2 and Ctrl+F4, vt220", E + b"[12~" + E + b"[14;5~"),
+    ("Alt with F2 and Shift+F4", E + E + b"OQ" + E + E + b"[1;2S"),
+    ("keypad 1 and 3, application mode", E + b"Oq" + E + b"Os"),
+    ("Linux console F1 to F5", b"".join(E + b"[[" + bytes([c]) for c in b"ABCDE")),
+    ("rxvt Ctrl and Shift forms", E + b"[12^" + E + b"[14$" + E + b"[2@" + E + b"Oa" + E + b"[a"),
+    ("cursor keys", E + b"[A" + E + b"OB" + E + b"[1;5C" + E + b"[1;2D"),
+    ("Alt+Q", E + b"Q"),
+    ("Alt+q", E + b"q"),
+    ("Alt+S", E + b"S"),
+    ("Alt+s", E + b"s"),
+    ("Alt+Space", E + b" "),
+    # Other encodings of the acting keys themselves, by other keyboard modes.
+    ("kitty keys q, s, Q, space", E + b"[113u" + E + b"[115;5u" + E + b"[81;2u" + E + b"[32u"),
+    ("modifyOtherKeys q, S, space", E + b"[27;5;113~" + E + b"[27;2;83~" + E + b"[27;1;32~"),
+    # Reports a terminal sends: mice, focus, paste brackets, answers.
+    ("X10 mouse with q, s, space as data", E + b"[M qs" + E + b"[MQS "),
+    ("SGR mouse", E + b"[<0;81;83M" + E + b"[<0;115;32m"),
+    ("focus in and out", E + b"[I" + E + b"[O"),
+    ("empty bracketed paste", E + b"[200~" + E + b"[201~"),
+    ("cursor position report", E + b"[24;80R" + E + b"[1;1R"),
+    ("device attributes", E + b"[?1;2c" + E + b"[>0;136;0c" + E + b"[?12$y"),
+    ("intermediates: blank q, blank S", E + b"[1 q" + E + b"[2 S"),
+    # Invalid UTF-8, and valid characters that only look like the keys.
+    ("overlong q, s, S, Q, space", b"\xc1\xb1\xc1\xb3\xc1\x93\xc1\x91\xc0\xa0"
+                                   b"\xe0\x81\xb1\xf0\x80\x81\xb3"),
+    ("lone continuation bytes", bytes(range(0x80, 0xC0))),
+    ("bytes that never start UTF-8", b"\xc0\xc1\xf5\xf6\xf7\xf8\xfb\xfc\xfd\xfe\xff"),
+    ("surrogates and beyond U+10FFFF", b"\xed\xa0\x80\xed\xbf\xbf\xf4\x90\x80\x80"),
+    ("cut UTF-8 before a sequence", b"\xe2\x82" + E + b"OQ" + b"\xf0\x9f\x98" + E + b"[12~"),
+    ("Alt with invalid UTF-8", E + b"\xc1\xb1" + E + b"\x80"),
+    ("fullwidth Q, q, S, s, ideographic space", "\uff31\uff51\uff33\uff53\u3000".encode()),
+    ("no-break space", b"\xc2\xa0"),
+    # Runs of Esc.
+    ("1000 Esc", E * 1000),
+    ("1001 Esc", E * 1001),
+    ("Esc run into F2", E * 99 + b"OQ" + E * 100 + b"OQ"),
+    # Longer than any key sequence: the whole sequence must still go.
+    ("CSI of 60 parameters ending in q", E + b"[" + b"1;" * 60 + b"q"),
+    ("CSI of 100 digits ending in S", E + b"[" + b"1" * 100 + b"S"),
+    ("CSI of 40 blanks ending in q", E + b"[" + b" " * 40 + b"q"),
+    ("CSI of 2000 bytes ending in s", E + b"[" + b"0;" * 1000 + b"s"),
+    ("SS3 of 40 digits ending in Q", E + b"O" + b"1" * 40 + b"Q"),
+    # Cut short: the rest never comes, and the next real key still counts.
+    ("cut CSI", E + b"["),
+    ("cut CSI with parameters", E + b"[1;5"),
+    ("cut SS3 with parameters", E + b"O1;"),
+    ("cut X10 mouse", E + b"[M q"),
+    ("cut Linux console key", E + b"[["),
+    ("cut UTF-8", b"\xf0\x9f\x98"),
+    ("Esc Esc", E + E),
+]
+
+
+def send_in_pieces(session, data, piece=128):
+    """Whole two-byte pairs per piece: where the program's reads of a long
+    burst end is then no matter (that case has a test of its own)."""
+    for start in range(0, len(data), piece):
+        session.key_bytes(data[start:start + piece])
+        time.sleep(SETTLE)
+
+
+def reach(session, place):
+    if place == "title":
+        session.wait_for_text(faults.TITLE_ROW, row=1)
+        return None
+    if place == "prompt":
+        faults.reach_prompt(session)
+        return faults.board(session)
+    return faults.reach_play(session)
+
+
+def settle_into_play(session, word_arrangement):
+    """After input sent at the title or the prompt: play, started by that
+    input or by a harmless key. Gives (word, arrangement)."""
+    session.wait_until(lambda: faults.at_prompt(session) or session.row(13) != "",
+                       what="the board")
+    if word_arrangement is None:
+        word_arrangement = faults.board(session)
+    word, arrangement = word_arrangement
+    time.sleep(SETTLE)
+    if faults.at_prompt(session):
+        session.send_keys("x")  # x acts nowhere but at the title and the prompt
+    session.wait_until(lambda: session.row(10) == "" and session.row(13) != "",
+                       what="play to begin")
+    return word, arrangement
+
+
+class HostileTerminalInput(unittest.TestCase):
+    def assert_untouched_then_solve(self, t, word, arrangement, what):
+        time.sleep(SETTLE)
+        rows = t.rows()
+        self.assertTrue(faults.untouched_play(rows, arrangement),
+                        f"{what} acted:\n{t.screen_dump()}")
+        faults.solve(t, word, arrangement, self)
+
+    def test_sequences_in_play_never_act(self):
+        leaked = []
+        pending = list(SEQUENCES)
+        while pending:
+            # A fresh run after each sequence that acted, for the rest.
+            with Session() as t:
+                word, arrangement = faults.reach_play(t)
+                pid = t.program_pid()
+                while pending:
+                    name, data = pending.pop(0)
+                    t.key_bytes(data)
+                    time.sleep(SETTLE)
+                    if faults.process_state(pid) in (None, "Z"):
+                        leaked.append(f"{name} (ended the program)")
+                        break
+                    if not faults.untouched_play(t.rows(), arrangement):
+                        leaked.append(name)
+                        break
+                else:
+                    # Nothing acted, and every real key after all that counts.
+                    faults.solve(t, word, arrangement, self)
+        self.assertEqual(leaked, [], "sequences that quit, exchanged or stepped")
+
+    def test_bytes_of_every_value_at_the_title_the_prompt_and_in_play(self):
+        bursts = [
+            ("every inert byte", INERT_BYTES),
+            ("every inert byte, backwards", INERT_BYTES[::-1]),
+            ("Esc and every byte", b"".join(E + bytes([b]) for b in range(256))),
+        ]
+        for place in ("title", "prompt", "play"):
+            for name, data in bursts:
+                with self.subTest(place=place, burst=name), Session() as t:
+                    board = reach(t, place)
+                    send_in_pieces(t, data)
+                    if place != "play":
+                        board = settle_into_play(t, board)
+                    self.assert_untouched_then_solve(t, *board, name)
+
+    def test_a_burst_while_the_game_is_busy_is_decoded_whole(self):
+        # 600 bytes of F2 keys arrive while the title pauses or while the
+        # reveal runs: more than the program reads at once, and the rest of
+        # the sequence cut at the end of a read is already waiting.
+        burst = (E + b"OQ") * 200
+        for place in ("title", "prompt", "play"):
+            with self.subTest(place=place), Session() as t:
+                board = reach(t, place)
+                t.key_bytes(burst)
+                if place != "play":
+                    board = settle_into_play(t, board)
+                self.assert_untouched_then_solve(t, *board, "a burst of F2")
+
+
+class HostilePipedInput(unittest.TestCase):
+    """Keys from a pipe, screen on the terminal: every byte is one key."""
+
+    def test_bytes_of_every_value_and_the_end_of_input(self):
+        with Session(piped=True) as t:
+            t.wait_for_text(faults.TITLE_ROW, row=1)
+            no_quit = bytes(b for b in range(256) if b not in b"Qq")
+            for data in (no_quit, no_quit[::-1], b"".join(E + bytes([b]) for b in no_quit)):
+                t.write_input(data)
+            t.end_input()
+            self.assertEqual(t.wait_exit(), 0)
+            self.assertNotIn("QUITER!!!", t.screen_dump())
+            self.assertEqual(t.modes_after(), t.modes_before())
+            self.assertTrue(t.cursor()[2])
+
+    def test_each_byte_of_a_sequence_is_a_key(self):
+        # Esc starts the game, O answers the prompt, Q quits in play.
+        with Session(piped=True) as t:
+            t.wait_for_text(faults.TITLE_ROW, row=1)
+            t.write_input(E + b"OQ")
+            self.assertEqual(t.wait_exit(), 0)
+            self.assertEqual(t.row(13), faults.MARKS_AT_START)
+            self.assertEqual(t.row(17), "QUITER!!!")
+
+
+class HostileRedirectedStreams(unittest.TestCase):
+    """Neither standard input nor standard output is a terminal."""
+
+    def run_program(self, data, timeout=60):
+        result = subprocess.run([binary()], input=data, capture_output=True,
+                                timeout=timeout, start_new_session=True)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        # The game prints only characters 32 to 126 and CR LF line ends:
+        # no key is echoed, no escape sequence goes out.
+        stray = sorted(set(result.stdout) - set(range(32, 127)) - {10, 13})
+        self.assertEqual(stray, [], "bytes in the output")
+        return result.stdout
+
+    def test_random_bytes_until_the_end_of_input(self):
+        rng = random.Random(1985)
+        no_quit = [b for b in range(256) if b not in b"Qq"]
+        data = bytes(rng.choice(no_quit) for _ in range(20000))
+        output = self.run_program(data)
+        self.assertIn(b"The scrambled word is: ", output)
+        self.assertNotIn(b"QUITER!!!", output)
+
+    def test_every_byte_in_order_ends_by_quitting(self):
+        # 0 starts the game, 1 answers the prompt, Q (81) quits in play.
+        output = self.run_program(bytes(range(256)) * 2)
+        self.assertTrue(output.endswith(b"\r\nQUITER!!!\r\n\r\n"), output[-80:])
+
+    def test_empty_input_ends_at_the_title(self):
+        output = self.run_program(b"", timeout=10)
+        self.assertTrue(output.startswith(b"PIVRAK\r\n"), output)
+
+    def test_output_closed_by_the_reader(self):
+        # A reader that goes away: the run ends quietly, not by SIGPIPE.
+        program = subprocess.Popen([binary()], stdin=subprocess.PIPE,
+                                   stdout=subprocess.PIPE, start_new_session=True)
+        program.stdout.close()
+        try:
+            program.stdin.write(b"x" * 1000)
+            program.stdin.close()
+        except BrokenPipeError:
+            pass  # it has already ended
+        self.assertEqual(program.wait(timeout=30), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
