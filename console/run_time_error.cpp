@@ -23,9 +23,8 @@ std::uint16_t fileTag(const char* path) {
 
 }  // namespace
 
-void runTimeError(std::string_view message, std::source_location where) {
-  throw RunTimeError{std::string(message), fileTag(where.file_name()),
-                     static_cast<std::uint16_t>(where.line())};
+void runTimeError(std::string_view message, const char* file, int line) {
+  throw RunTimeError{std::string(message), fileTag(file), static_cast<std::uint16_t>(line)};
 }
 
 std::string formatErrorAddress(const RunTimeError& error) {

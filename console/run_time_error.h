@@ -4,7 +4,6 @@
 // prints the report and gives the terminal back.
 
 #include <cstdint>
-#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -20,9 +19,10 @@ struct RunTimeError {
   std::uint16_t offset = 0;
 };
 
-[[noreturn]] void runTimeError(
-    std::string_view message,
-    std::source_location where = std::source_location::current());
+// The defaults take the caller's place (both GCC and Clang have the
+// builtins; Clang 14's library lacks std::source_location).
+[[noreturn]] void runTimeError(std::string_view message, const char* file = __builtin_FILE(),
+                               int line = __builtin_LINE());
 
 // "SSSS:OOOO", upper-case hexadecimal.
 std::string formatErrorAddress(const RunTimeError& error);
