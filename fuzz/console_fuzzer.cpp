@@ -1,0 +1,359 @@
+// Random sequences of console operations, on the screen or, when the first
+// byte is odd, with printed text going to a stream as with redirected output.
+//
+// After every operation: the cursor is within rows 1 to 25 and columns 1 to
+// 81; row 25 holds exactly what was written into it, so no line end of the
+// game's own printing ever scrolled it; a text of one row or less stands
+// where the line-fit rule puts it; a stream never has more than 80 columns
+// on a line; and a printed number reads back as its value to 7 significant
+// digits.
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "console/number_format.h"
+#include "console/run_time_error.h"
+#include "console/screen.h"
+#include "console/text_console.h"
+#include "console/text_value.h"
+#include "fuzz/fuzz_check.h"
+#include "tests/unit/console_fixture.h"
+
+namespace {
+
+using pivrak::Screen;
+using pivrak::TextValue;
+
+constexpr std::size_t maxInput = 8192;
+constexpr int lastRow = Screen::rows;  // outside the scrolling window
+constexpr int lastColumn = Screen::columns;
+constexpr std::string_view streamLineEnd = "\r\n";
+
+class Input {
+ public:
+  Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  bool done() const { return at_ >= size_; }
+  std::uint8_t byte() { return at_ < size_ ? data_[at_++] : 0; }
+  std::uint16_t word() {
+    const auto high = static_cast<std::uint16_t>(byte() << 8);
+    return static_cast<std::uint16_t>(high | byte());
+  }
+  std::uint32_t longWord() {
+    const std::uint32_t high = word();
+    return (high << 16) | word();
+  }
+  std::string bytes(std::size_t count) {
+    std::string text;
+    while (count-- > 0 && !done()) text.push_back(static_cast<char>(byte()));
+    return text;
+  }
+
+ private:
+  const std::uint8_t* data_;
+  std::size_t size_;
+  std::size_t at_ = 0;
+};
+
+// The cells lie in one array, row after row.
+bool sameCells(const Screen& a, const Screen& b) {
+  return std::memcmp(&a.cell(1, 1), &b.cell(1, 1),
+                     sizeof(pivrak::Cell) * Screen::rows * Screen::columns) == 0;
+}
+
+bool sameCursor(const Screen& a, const Screen& b) {
+  return a.cursorRow() == b.cursorRow() && a.cursorColumn() == b.cursorColumn();
+}
+
+// The number that an item text such as " 1.5E-07 " or "-.01 " shows: the
+// digits of its mantissa must be 7 at most, and it must be the value to that
+// many significant digits.
+void checkNumberItem(float x, const std::string& item) {
+  PIVRAK_FUZZ_CHECK(item.size() >= 3 && item.size() <= 14);
+  PIVRAK_FUZZ_CHECK(item.back() == ' ');
+  PIVRAK_FUZZ_CHECK(item.front() == (x < 0 ? '-' : ' '));
+  if (!std::isfinite(x)) return;
+  if (x == 0) {
+    PIVRAK_FUZZ_CHECK(item == " 0 ");
+    return;
+  }
+  int digits = 0;
+  for (const char c : item) {
+    if (c == 'E') break;
+    if (c >= '0' && c <= '9') ++digits;
+  }
+  PIVRAK_FUZZ_CHECK(digits >= 1 && digits <= 7);
+  const double shown = pivrak::numericValue(TextValue(item));
+  const double exact = x;
+  PIVRAK_FUZZ_CHECK(std::signbit(shown) == std::signbit(exact));
+  PIVRAK_FUZZ_CHECK(std::fabs(shown - exact) <= 5.0000001e-7 * std::fabs(exact));
+}
+
+class Run {
+ public:
+  explicit Run(bool toStream) : fixture_(toStream), toStream_(toStream) {}
+
+  void start() {
+    // A mark on row 25, which only clearing and the report may take away.
+    placeCursor(lastRow, 1);
+    printText("ROW 25 MARK");
+    placeCursor(lastRow, 30);
+    printText("KEEP");
+  }
+
+  void step(Input& in) {
+    switch (in.byte() % 9) {
+      case 0: clearScreen(); break;
+      case 1: {
+        // Around the valid range, edges included.
+        const auto row = static_cast<std::int16_t>(in.byte() % (lastRow + 2));
+        placeCursor(row, static_cast<std::int16_t>(in.byte() % (lastColumn + 3)));
+        break;
+      }
+      case 2: {
+        const auto row = static_cast<std::int16_t>(in.word());
+        placeCursor(row, static_cast<std::int16_t>(in.word()));
+        break;
+      }
+      case 3: printText(text(in.bytes(in.byte()))); break;
+      case 4: printLine(text(in.bytes(in.byte()))); break;
+      case 5: {
+        float x = 0;
+        const std::uint32_t bits = in.longWord();
+        std::memcpy(&x, &bits, sizeof x);
+        printNumber(x);
+        break;
+      }
+      case 6: reportChar(code(in.byte())); break;
+      case 7: reportLineEnd(); break;
+      case 8: {
+        // Texts over several rows.
+        const std::size_t length = in.word() % 400;
+        printText(text(std::string(length, static_cast<char>(code(in.byte())))));
+        break;
+      }
+    }
+    const Screen& after = screen();
+    PIVRAK_FUZZ_CHECK(after.cursorRow() >= 1 && after.cursorRow() <= lastRow);
+    PIVRAK_FUZZ_CHECK(after.cursorColumn() >= 1 && after.cursorColumn() <= lastColumn + 1);
+    PIVRAK_FUZZ_CHECK(std::memcmp(&after.cell(lastRow, 1), row25_.data(), sizeof row25_) == 0);
+  }
+
+ private:
+  pivrak::TextConsole& console() { return fixture_.console; }
+  const Screen& screen() const { return fixture_.console.screen(); }
+  // Everything printed to the stream so far, the buffered rest included.
+  const std::string& stream() { return fixture_.output.written(); }
+
+  // On a stream a carriage return in a text would pass for a line end.
+  std::uint8_t code(std::uint8_t byte) const { return toStream_ && byte == '\r' ? '~' : byte; }
+  std::string text(std::string chars) const {
+    for (char& c : chars) c = static_cast<char>(code(static_cast<std::uint8_t>(c)));
+    return chars;
+  }
+
+  void clearScreen() {
+    console().clearScreen();
+    static const Screen blank;
+    PIVRAK_FUZZ_CHECK(sameCells(blank, screen()));
+    PIVRAK_FUZZ_CHECK(screen().cursorRow() == 1 && screen().cursorColumn() == 1);
+    row25_.fill(pivrak::Cell{});
+  }
+
+  void placeCursor(std::int16_t row, std::int16_t column) {
+    const Screen before = screen();
+    const bool valid = row >= 1 && row <= lastRow && column >= 1 && column <= lastColumn;
+    try {
+      console().placeCursor(row, column);
+      PIVRAK_FUZZ_CHECK(valid);
+      PIVRAK_FUZZ_CHECK(screen().cursorRow() == row && screen().cursorColumn() == column);
+    } catch (const pivrak::RunTimeError& error) {
+      PIVRAK_FUZZ_CHECK(!valid);
+      PIVRAK_FUZZ_CHECK(error.message == "Illegal function call");
+      PIVRAK_FUZZ_CHECK(sameCursor(before, screen()));
+    }
+    PIVRAK_FUZZ_CHECK(sameCells(before, screen()));
+  }
+
+  void printText(const std::string& chars) {
+    print(chars, false, [&] { console().printText(chars); });
+  }
+  void printLine(const std::string& chars) {
+    print(chars, true, [&] { console().printLine(chars); });
+  }
+  void printNumber(float x) {
+    const std::string item = pivrak::numberItemText(x);
+    checkNumberItem(x, item);
+    print(item, false, [&] { console().printNumber(x); });
+  }
+
+  // chars: what the operation prints; lineEnd: it ends the line after them.
+  template <typename Operation>
+  void print(const std::string& chars, bool lineEnd, Operation operation) {
+    if (toStream_) {
+      printToStream(chars, lineEnd, operation);
+    } else {
+      printToScreen(chars, lineEnd, operation);
+    }
+  }
+
+  template <typename Operation>
+  void printToScreen(const std::string& chars, bool lineEnd, Operation operation) {
+    const Screen before = screen();
+    const int row = before.cursorRow();
+    const int column = before.cursorColumn();
+    const int length = static_cast<int>(chars.size());
+    const bool fitBreak = length > lastColumn + 1 - column && column > 1;
+    if (row == lastRow && !fitBreak) {
+      for (int i = 0; i < length && column + i <= lastColumn; ++i) {
+        write25(column + i, static_cast<std::uint8_t>(chars[static_cast<std::size_t>(i)]));
+      }
+    }
+    operation();
+
+    if (length == 0 && !lineEnd) {
+      PIVRAK_FUZZ_CHECK(sameCells(before, screen()) && sameCursor(before, screen()));
+      return;
+    }
+    if (lineEnd) {
+      PIVRAK_FUZZ_CHECK(screen().cursorColumn() == 1);
+      PIVRAK_FUZZ_CHECK(screen().cursorRow() <= Screen::windowRows);
+    } else {
+      PIVRAK_FUZZ_CHECK(screen().cursorColumn() >= 2);
+    }
+    if (length > lastColumn) return;
+
+    // A text of one row or less is never split: it starts at the cursor, or
+    // at column 1 of the next row when it does not fit on the rest of this one.
+    const int startRow = !fitBreak ? row : row < Screen::windowRows ? row + 1 : Screen::windowRows;
+    const int startColumn = fitBreak ? 1 : column;
+    int shownRow = startRow;
+    if (lineEnd) {
+      // The line end scrolls the window when it leaves row 24 or 25.
+      if (startRow == Screen::windowRows) shownRow = Screen::windowRows - 1;
+      const int nextRow = startRow < Screen::windowRows ? startRow + 1 : Screen::windowRows;
+      PIVRAK_FUZZ_CHECK(screen().cursorRow() == nextRow);
+    } else {
+      PIVRAK_FUZZ_CHECK(screen().cursorRow() == startRow);
+      PIVRAK_FUZZ_CHECK(screen().cursorColumn() == startColumn + length);
+    }
+    const std::string shown = screen().rowText(shownRow);
+    PIVRAK_FUZZ_CHECK(
+        shown.compare(static_cast<std::size_t>(startColumn - 1), chars.size(), chars) == 0);
+  }
+
+  // The column the stream's current line has reached, 1 to 81.
+  int streamColumn() {
+    const std::size_t end = stream().rfind(streamLineEnd);
+    const std::size_t lineStart = end == std::string::npos ? 0 : end + streamLineEnd.size();
+    return static_cast<int>(stream().size() - lineStart) + 1;
+  }
+
+  void checkStreamLines(std::size_t from) {
+    std::size_t start = stream().rfind(streamLineEnd, from);
+    start = start == std::string::npos ? 0 : start + streamLineEnd.size();
+    for (;;) {
+      const std::size_t end = stream().find(streamLineEnd, start);
+      const std::size_t lineEnd = end == std::string::npos ? stream().size() : end;
+      PIVRAK_FUZZ_CHECK(lineEnd - start <= static_cast<std::size_t>(lastColumn));
+      if (end == std::string::npos) return;
+      start = end + streamLineEnd.size();
+    }
+  }
+
+  template <typename Operation>
+  void printToStream(const std::string& chars, bool lineEnd, Operation operation) {
+    const Screen before = screen();
+    const std::size_t oldSize = stream().size();
+    const int column = streamColumn();
+    operation();
+    // The screen is not printed on while the text goes to a stream.
+    PIVRAK_FUZZ_CHECK(sameCells(before, screen()) && sameCursor(before, screen()));
+    checkStreamLines(oldSize);
+
+    std::string_view added = std::string_view(stream()).substr(oldSize);
+    if (lineEnd) {
+      PIVRAK_FUZZ_CHECK(added.size() >= streamLineEnd.size() &&
+                        added.substr(added.size() - streamLineEnd.size()) == streamLineEnd);
+      added.remove_suffix(streamLineEnd.size());
+    }
+    if (chars.size() > static_cast<std::size_t>(lastColumn)) return;
+    const bool fitBreak = static_cast<int>(chars.size()) > lastColumn + 1 - column && column > 1;
+    PIVRAK_FUZZ_CHECK(added == (fitBreak ? std::string(streamLineEnd) + chars : chars));
+  }
+
+  void reportChar(std::uint8_t code) {
+    const Screen before = screen();
+    const int row = before.cursorRow();
+    const int column = before.cursorColumn();
+    const std::size_t oldSize = stream().size();
+    console().reportChar(code);
+    if (toStream_) {
+      PIVRAK_FUZZ_CHECK(sameCells(before, screen()) && sameCursor(before, screen()));
+      checkStreamLines(oldSize);
+      PIVRAK_FUZZ_CHECK(!stream().empty() && static_cast<std::uint8_t>(stream().back()) == code);
+      return;
+    }
+    // The terminal's own wrap: on row 25 the whole screen scrolls.
+    int writtenRow = row;
+    int writtenColumn = column;
+    if (column > lastColumn) {
+      writtenColumn = 1;
+      if (row < lastRow) {
+        ++writtenRow;
+      } else {
+        row25_.fill(pivrak::Cell{});
+      }
+    }
+    if (writtenRow == lastRow) write25(writtenColumn, code);
+    PIVRAK_FUZZ_CHECK(screen().cell(writtenRow, writtenColumn).code == code);
+    PIVRAK_FUZZ_CHECK(screen().cursorRow() == writtenRow &&
+                      screen().cursorColumn() == writtenColumn + 1);
+  }
+
+  void reportLineEnd() {
+    const Screen before = screen();
+    const std::size_t oldSize = stream().size();
+    console().reportLineEnd();
+    if (toStream_) {
+      PIVRAK_FUZZ_CHECK(sameCells(before, screen()) && sameCursor(before, screen()));
+      PIVRAK_FUZZ_CHECK(std::string_view(stream()).substr(oldSize) == streamLineEnd);
+      return;
+    }
+    const int row = before.cursorRow();
+    PIVRAK_FUZZ_CHECK(screen().cursorColumn() == 1);
+    PIVRAK_FUZZ_CHECK(screen().cursorRow() == (row < lastRow ? row + 1 : lastRow));
+    if (row != lastRow) {
+      PIVRAK_FUZZ_CHECK(sameCells(before, screen()));
+      return;
+    }
+    // The terminal's CR LF on the bottom row scrolls all 25 rows.
+    PIVRAK_FUZZ_CHECK(std::memcmp(&screen().cell(1, 1), &before.cell(2, 1),
+                                  sizeof(pivrak::Cell) * (lastRow - 1) * Screen::columns) == 0);
+    row25_.fill(pivrak::Cell{});
+  }
+
+  void write25(int column, std::uint8_t code) {
+    row25_[static_cast<std::size_t>(column - 1)] = pivrak::Cell{code, Screen::attribute};
+  }
+
+  pivrak::testkit::ConsoleFixture fixture_;
+  bool toStream_;
+  // What row 25 must hold: only what was written into it since it was last blanked.
+  std::array<pivrak::Cell, Screen::columns> row25_{};
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0 || size > maxInput) return -1;
+  Input in(data, size);
+  Run run((in.byte() & 1) != 0);
+  run.start();
+  while (!in.done()) run.step(in);
+  return 0;
+}

@@ -1,0 +1,102 @@
+// The key decoder on arbitrary terminal bytes. The first byte names a value
+// that stands for expire() (the wait for the rest of a sequence is over)
+// wherever it occurs, the second one for reset(); every other byte is fed.
+// The input always ends with an expire().
+//
+// Besides the shape of each result: no byte is swallowed in silence, so a
+// byte that leaves no partial sequence, and an expire() that ends one, each
+// decide at least one result.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "console/key_decoder.h"
+#include "fuzz/fuzz_check.h"
+
+namespace {
+
+using pivrak::KeyDecoder;
+
+constexpr std::size_t maxInput = 4096;
+
+struct Counts {
+  std::size_t fed = 0;
+  std::size_t expires = 0;
+  std::size_t results = 0;  // since the last reset
+};
+
+// Takes every decided result and checks its shape; returns how many.
+std::size_t drain(KeyDecoder& decoder) {
+  std::size_t taken = 0;
+  KeyDecoder::Result result;
+  while (decoder.next(result)) {
+    ++taken;
+    if (result.kind == KeyDecoder::Result::Kind::Key) {
+      PIVRAK_FUZZ_CHECK(result.key.size() == 1 || result.key.size() == 2);
+      if (result.key.size() == 2) PIVRAK_FUZZ_CHECK(result.key.code(0) == 0);
+    } else {
+      PIVRAK_FUZZ_CHECK(result.key.empty());
+    }
+  }
+  return taken;
+}
+
+void expire(KeyDecoder& decoder, Counts& counts) {
+  const bool wasPartial = decoder.partial();
+  decoder.expire();
+  ++counts.expires;
+  PIVRAK_FUZZ_CHECK(!decoder.partial());
+  const std::size_t decided = drain(decoder);
+  if (wasPartial) PIVRAK_FUZZ_CHECK(decided >= 1);
+  counts.results += decided;
+}
+
+void feed(KeyDecoder& decoder, Counts& counts, std::uint8_t byte) {
+  const bool wasPartial = decoder.partial();
+  decoder.feed(byte);
+  ++counts.fed;
+  if (wasPartial || byte < 0x20 || byte > 0x7E) {
+    const std::size_t decided = drain(decoder);
+    if (!decoder.partial()) PIVRAK_FUZZ_CHECK(decided >= 1);
+    counts.results += decided;
+    return;
+  }
+  // A printable character outside a sequence is that character's key, at once.
+  PIVRAK_FUZZ_CHECK(!decoder.partial());
+  KeyDecoder::Result result;
+  PIVRAK_FUZZ_CHECK(decoder.next(result));
+  PIVRAK_FUZZ_CHECK(result.kind == KeyDecoder::Result::Kind::Key);
+  PIVRAK_FUZZ_CHECK(result.key.size() == 1 && result.key.code(0) == byte);
+  PIVRAK_FUZZ_CHECK(!decoder.next(result));
+  ++counts.results;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 2 || size > maxInput) return -1;
+  const std::uint8_t expireMark = data[0];
+  const std::uint8_t resetMark = data[1];
+
+  KeyDecoder decoder;
+  Counts counts;
+  for (std::size_t i = 2; i < size; ++i) {
+    const std::uint8_t byte = data[i];
+    if (byte == expireMark) {
+      expire(decoder, counts);
+    } else if (byte == resetMark) {
+      decoder.reset();
+      PIVRAK_FUZZ_CHECK(!decoder.partial());
+      KeyDecoder::Result result;
+      PIVRAK_FUZZ_CHECK(!decoder.next(result));
+      counts = Counts{};
+      continue;
+    } else {
+      feed(decoder, counts, byte);
+    }
+    PIVRAK_FUZZ_CHECK(counts.results <= counts.fed + counts.expires);
+  }
+  expire(decoder, counts);
+  PIVRAK_FUZZ_CHECK(counts.results <= counts.fed + counts.expires);
+  return 0;
+}
