@@ -1,6 +1,6 @@
 #include "console/day_clock.h"
 
-#include <time.h>
+#include <time.h>  // localtime_r is POSIX: <ctime> need not declare it
 
 #include <string>
 #include <utility>
@@ -15,8 +15,7 @@ ClockReading readSystemClock() {
   // A leap second (tm_sec 60) is held at 59 so that the fields stay in range.
   const int second = local.tm_sec > 59 ? 59 : local.tm_sec;
   return ClockReading{static_cast<std::uint8_t>(local.tm_hour),
-                      static_cast<std::uint8_t>(local.tm_min),
-                      static_cast<std::uint8_t>(second),
+                      static_cast<std::uint8_t>(local.tm_min), static_cast<std::uint8_t>(second),
                       static_cast<std::uint8_t>(now.tv_nsec / 10000000)};
 }
 

@@ -14,6 +14,7 @@ constexpr std::uint8_t escapeByte = 0x1B;
 // Modifier bits as xterm counts them in its parameter m (m - 1).
 enum Modifier : unsigned { shift = 1, alt = 2, ctrl = 4, meta = 8 };
 
+// clang-format off
 enum class Key : std::uint8_t {
   f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
   home, up, pageUp, left, right, end, down, pageDown, insert, del,
@@ -21,6 +22,7 @@ enum class Key : std::uint8_t {
   backTab,    // Shift+Tab
   character,  // a keypad key in application mode: a plain character
 };
+// clang-format on
 
 // The scan codes of a key alone, with Shift, with Ctrl and with Alt; 0 where
 // the PC keyboard reports the combination only on its enhanced interface.
@@ -35,6 +37,7 @@ ScanCodes scanCodesOf(Key key) {
     return {static_cast<std::uint8_t>(59 + i), static_cast<std::uint8_t>(84 + i),
             static_cast<std::uint8_t>(94 + i), static_cast<std::uint8_t>(104 + i)};
   }
+  // clang-format off
   switch (key) {
     case Key::home:     return {71, 71, 119, 0};
     case Key::up:       return {72, 72, 0, 0};
@@ -49,6 +52,7 @@ ScanCodes scanCodesOf(Key key) {
     case Key::backTab:  return {15, 15, 0, 0};
     default:            return {0, 0, 0, 0};  // F11, F12, begin
   }
+  // clang-format on
 }
 
 enum class Form : std::uint8_t {
@@ -69,6 +73,7 @@ struct Sequence {
 
 // Every key sequence that the decoder knows, whichever terminal sends it.
 // Anything else that is a well-formed sequence is dropped as one.
+// clang-format off
 constexpr Sequence sequences[] = {
     // Cursor keys: every terminal in normal cursor mode; xterm, VTE and tmux
     // add ;m for modifiers.
@@ -177,6 +182,7 @@ constexpr Sequence sequences[] = {
     {Form::linux, 0, 'D', Key::f4, 0, 0},
     {Form::linux, 0, 'E', Key::f5, 0, 0},
 };
+// clang-format on
 
 const Sequence* findSequence(Form form, int number, std::uint8_t final) {
   for (const Sequence& sequence : sequences) {
@@ -220,8 +226,7 @@ struct Parameters {
   int values[2] = {0, 0};
 };
 
-std::optional<Parameters> parseParameters(const std::uint8_t* bytes,
-                                          std::size_t length) {
+std::optional<Parameters> parseParameters(const std::uint8_t* bytes, std::size_t length) {
   Parameters parameters;
   if (length == 0) return parameters;
   std::size_t digits = 0;
@@ -250,8 +255,8 @@ std::optional<unsigned> modifiersOf(int m) {
   return bits & (shift | alt | ctrl);
 }
 
-std::optional<TextValue> csiKey(const std::uint8_t* body, std::size_t length,
-                                std::uint8_t final, unsigned prefix) {
+std::optional<TextValue> csiKey(const std::uint8_t* body, std::size_t length, std::uint8_t final,
+                                unsigned prefix) {
   const std::optional<Parameters> parameters = parseParameters(body, length);
   if (!parameters) return std::nullopt;
   const int count = parameters->count;
@@ -261,22 +266,20 @@ std::optional<TextValue> csiKey(const std::uint8_t* body, std::size_t length,
   if (!modifiers) return std::nullopt;
   unsigned extra = 0;
   switch (final) {
-    case '^': extra = ctrl; break;           // rxvt
-    case '$': extra = shift; break;          // rxvt
-    case '@': extra = ctrl | shift; break;   // rxvt
+    case '^': extra = ctrl; break;          // rxvt
+    case '$': extra = shift; break;         // rxvt
+    case '@': extra = ctrl | shift; break;  // rxvt
     case '~': break;
     default:
       if (count > 0 && first != 1) return std::nullopt;
-      return keyOf(findSequence(Form::csiLetter, 0, final),
-                   *modifiers | prefix);
+      return keyOf(findSequence(Form::csiLetter, 0, final), *modifiers | prefix);
   }
   if (count == 0) return std::nullopt;
-  return keyOf(findSequence(Form::csiNumber, first, '~'),
-               *modifiers | extra | prefix);
+  return keyOf(findSequence(Form::csiNumber, first, '~'), *modifiers | extra | prefix);
 }
 
-std::optional<TextValue> ss3Key(const std::uint8_t* body, std::size_t length,
-                                std::uint8_t final, unsigned prefix) {
+std::optional<TextValue> ss3Key(const std::uint8_t* body, std::size_t length, std::uint8_t final,
+                                unsigned prefix) {
   const std::optional<Parameters> parameters = parseParameters(body, length);
   if (!parameters) return std::nullopt;
   int m = 1;
@@ -411,8 +414,7 @@ namespace {
 
 // rxvt ends its Shift forms with '$', an intermediate byte by the CSI
 // grammar: after a bare number it is taken as the final byte.
-bool isRxvtShiftFinal(std::uint8_t byte, const std::uint8_t* body,
-                      std::size_t length) {
+bool isRxvtShiftFinal(std::uint8_t byte, const std::uint8_t* body, std::size_t length) {
   if (byte != '$' || length == 0) return false;
   for (std::size_t i = 0; i < length; ++i) {
     if (body[i] < '0' || body[i] > '9') return false;
@@ -441,8 +443,7 @@ void KeyDecoder::csi(std::uint8_t byte) {
       state_ = State::mouse;
       return;
     }
-    const std::optional<TextValue> key =
-        csiKey(body_.data(), bodyLength_, byte, alt_ ? alt : 0u);
+    const std::optional<TextValue> key = csiKey(body_.data(), bodyLength_, byte, alt_ ? alt : 0u);
     finish();
     emitKeyOrDropped(key);
   } else if (byte >= 0x20 && byte <= 0x3F) {
@@ -456,8 +457,7 @@ void KeyDecoder::csi(std::uint8_t byte) {
 
 void KeyDecoder::linuxFunction(std::uint8_t byte) {
   if (isFinal(byte)) {
-    const std::optional<TextValue> key =
-        keyOf(findSequence(Form::linux, 0, byte), alt_ ? alt : 0u);
+    const std::optional<TextValue> key = keyOf(findSequence(Form::linux, 0, byte), alt_ ? alt : 0u);
     finish();
     emitKeyOrDropped(key);
   } else {
@@ -534,8 +534,7 @@ void KeyDecoder::utf8(std::uint8_t byte) {
   ++length_;
   if (--utf8Remaining_ > 0) return;
   // Alt with a character the PC keyboard cannot type has no report at all.
-  const std::optional<std::uint8_t> code =
-      afterEscape_ ? std::nullopt : cp437OfUnicode(utf8Value_);
+  const std::optional<std::uint8_t> code = afterEscape_ ? std::nullopt : cp437OfUnicode(utf8Value_);
   finish();
   if (code) {
     emitCode(*code);
@@ -583,7 +582,7 @@ void KeyDecoder::finish() {
 }
 
 void KeyDecoder::emitKey(const TextValue& key) {
-  results_.push_back(Result{Result::Kind::Key, key});
+  results_.push_back(Result{Result::Kind::key, key});
 }
 
 void KeyDecoder::emitKeyOrDropped(const std::optional<TextValue>& key) {
@@ -598,8 +597,6 @@ void KeyDecoder::emitCode(std::uint8_t code) { emitKey(characterKey(code)); }
 
 void KeyDecoder::emitScan(std::uint8_t scanCode) { emitKey(scanKey(scanCode)); }
 
-void KeyDecoder::emitDropped() {
-  results_.push_back(Result{Result::Kind::Dropped, TextValue()});
-}
+void KeyDecoder::emitDropped() { results_.push_back(Result{Result::Kind::dropped, TextValue()}); }
 
 }  // namespace pivrak

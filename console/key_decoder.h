@@ -18,8 +18,8 @@ namespace pivrak {
 class KeyDecoder {
  public:
   struct Result {
-    enum class Kind { Key, Dropped } kind;
-    TextValue key;  // set for Kind::Key: one or two characters
+    enum class Kind { key, dropped } kind = Kind::dropped;
+    TextValue key;  // set for Kind::key: one or two characters
   };
 
   // No partial sequence holds more bytes than this, escapes included.
@@ -41,13 +41,13 @@ class KeyDecoder {
  private:
   enum class State : std::uint8_t {
     ground,
-    escape,           // ESC
-    escapeEscape,     // ESC ESC: Alt+Esc, or Alt with a sequence to come
-    csi,              // ESC [ ...
-    linuxFunction,    // ESC [ [: the Linux console's F1-F5
-    ss3,              // ESC O ...
-    utf8,             // a multi-byte character, after ESC or not
-    mouse,            // ESC [ M: three raw bytes of an old-style mouse report
+    escape,         // ESC
+    escapeEscape,   // ESC ESC: Alt+Esc, or Alt with a sequence to come
+    csi,            // ESC [ ...
+    linuxFunction,  // ESC [ [: the Linux console's F1-F5
+    ss3,            // ESC O ...
+    utf8,           // a multi-byte character, after ESC or not
+    mouse,          // ESC [ M: three raw bytes of an old-style mouse report
   };
 
   void decodeFresh(std::uint8_t byte);

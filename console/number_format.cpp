@@ -23,8 +23,7 @@ Digits roundedDigits(Single x) {
   // most 112 significant digits, so this text is exact and not yet rounded.
   // printf would round ties to even; halfway cases here go up in magnitude.
   char exact[160];
-  std::snprintf(exact, sizeof exact, "%.120e",
-                std::fabs(static_cast<double>(x)));
+  std::snprintf(exact, sizeof exact, "%.120e", std::fabs(static_cast<double>(x)));
 
   // exact: "d.ddd...e+XX".
   std::string d(1, exact[0]);

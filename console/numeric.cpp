@@ -11,8 +11,7 @@ Single storeSingle(Extended x) {
   // From the largest Single plus half its last place on, a value would round
   // to infinity: that is an overflow (and the conversion is checked first,
   // since an out-of-range conversion is not defined).
-  constexpr Extended roundsToInfinity =
-      Extended{std::numeric_limits<Single>::max()} + 0x1p103L;
+  constexpr Extended roundsToInfinity = Extended{std::numeric_limits<Single>::max()} + 0x1p103L;
   if (std::isnan(x) || std::fabs(x) >= roundsToInfinity) runTimeError("Overflow");
   return static_cast<Single>(x);
 }

@@ -15,9 +15,7 @@ constexpr std::size_t lookLimit = 255;
 constexpr std::size_t maxSignificantDigits = 18;
 constexpr int maxExponent = 32767;
 
-bool isLeadingBlank(unsigned char c) {
-  return c == ' ' || c == '\t' || c == '\n';
-}
+bool isLeadingBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
 // Inside the number a carriage return is passed over too, although it does
 // not count as a leading blank.

@@ -36,10 +36,9 @@ void Presenter::invalidate() { repaint_ = true; }
 
 void Presenter::frame(const Screen& model, std::string& out) {
   const int cursorRow = std::min(model.cursorRow(), rows_);
-  const int cursorColumn =
-      std::min({model.cursorColumn(), Screen::columns, columns_});
-  if (!repaint_ && model.changeCount() == drawnChanges_ &&
-      cursorRow == cursorRow_ && cursorColumn == cursorColumn_) {
+  const int cursorColumn = std::min({model.cursorColumn(), Screen::columns, columns_});
+  if (!repaint_ && model.changeCount() == drawnChanges_ && cursorRow == cursorRow_ &&
+      cursorColumn == cursorColumn_) {
     return;
   }
   if (!started_) {

@@ -36,7 +36,7 @@ class Presenter {
 
  private:
   void moveTo(int row, int column, std::string& out);
-  void putCell(const Cell& cell, std::string& out);
+  static void putCell(const Cell& cell, std::string& out);
 
   Screen shown_;  // what the terminal shows, as far as we have drawn it
   std::uint64_t shownClears_ = 0;

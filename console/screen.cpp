@@ -47,20 +47,15 @@ void Screen::setCursor(int row, int column) {
 std::string Screen::rowText(int row) const {
   std::string text(columns, ' ');
   for (int column = 1; column <= columns; ++column) {
-    text[static_cast<std::size_t>(column - 1)] =
-        static_cast<char>(cell(row, column).code);
+    text[static_cast<std::size_t>(column - 1)] = static_cast<char>(cell(row, column).code);
   }
   return text;
 }
 
 void Screen::scrollUp(int lastRow) {
-  const auto rowStart = [](int row) {
-    return static_cast<std::ptrdiff_t>(index(row, 1));
-  };
-  std::copy(cells_.begin() + rowStart(2), cells_.begin() + rowStart(lastRow + 1),
-            cells_.begin());
-  std::fill(cells_.begin() + rowStart(lastRow),
-            cells_.begin() + rowStart(lastRow + 1), Cell{});
+  const auto rowStart = [](int row) { return static_cast<std::ptrdiff_t>(index(row, 1)); };
+  std::copy(cells_.begin() + rowStart(2), cells_.begin() + rowStart(lastRow + 1), cells_.begin());
+  std::fill(cells_.begin() + rowStart(lastRow), cells_.begin() + rowStart(lastRow + 1), Cell{});
   ++changeCount_;
 }
 

@@ -35,9 +35,7 @@ class Screen {
 
   int cursorRow() const { return cursorRow_; }
   int cursorColumn() const { return cursorColumn_; }  // 1 to 81
-  const Cell& cell(int row, int column) const {
-    return cells_[index(row, column)];
-  }
+  const Cell& cell(int row, int column) const { return cells_[index(row, column)]; }
   // A row's characters, 80 of them, for tests and diagnostics.
   std::string rowText(int row) const;
 
@@ -47,9 +45,7 @@ class Screen {
   std::uint64_t changeCount() const { return changeCount_; }
 
  private:
-  static int index(int row, int column) {
-    return (row - 1) * columns + (column - 1);
-  }
+  static int index(int row, int column) { return (row - 1) * columns + (column - 1); }
   void nextLine(int lastRow);
   void scrollUp(int lastRow);
 

@@ -6,7 +6,6 @@
 #include <cstddef>
 
 #include "console/stream_buffer.h"
-
 #include "console/text_console.h"
 
 namespace pivrak {
@@ -17,6 +16,8 @@ class StreamOutput : public ConsoleOutput {
  public:
   explicit StreamOutput(int fd);
   ~StreamOutput() override;
+  StreamOutput(const StreamOutput&) = delete;
+  StreamOutput& operator=(const StreamOutput&) = delete;
   void present(const Screen&) override {}
   StreamBuffer* stream() override { return &buffer_; }
 

@@ -2,9 +2,10 @@
 // The POSIX side of the console: the terminal taken into raw mode and given
 // back exactly as found, on every way out; signals; whole writes.
 
+#include <termios.h>
+
 #include <string>
 #include <string_view>
-#include <termios.h>
 
 #include "console/presenter.h"
 #include "console/screen.h"

@@ -17,7 +17,7 @@ TextValue TerminalKeys::pollKey() {
     terminal_.service();
     KeyDecoder::Result result;
     if (decoder_.next(result)) {
-      return result.kind == KeyDecoder::Result::Kind::Key ? result.key : TextValue();
+      return result.kind == KeyDecoder::Result::Kind::key ? result.key : TextValue();
     }
     if (decoder_.partial()) {
       // The rest may already wait in the terminal's queue (typed while the

@@ -5,9 +5,8 @@
 
 namespace pivrak {
 
-TextConsole::TextConsole(KeySource& keys, ConsoleOutput& output,
-                         StepPause& pause, bool inputIsTerminal,
-                         bool outputIsTerminal)
+TextConsole::TextConsole(KeySource& keys, ConsoleOutput& output, StepPause& pause,
+                         bool inputIsTerminal, bool outputIsTerminal)
     : keys_(keys),
       output_(output),
       pause_(pause),
@@ -30,8 +29,7 @@ void TextConsole::placeCursor(std::int16_t row, std::int16_t column) {
 
 void TextConsole::printText(const TextValue& text) {
   fitLine(text.size());
-  if (stream_ != nullptr &&
-      streamColumn_ + static_cast<int>(text.size()) <= Screen::columns + 1) {
+  if (stream_ != nullptr && streamColumn_ + static_cast<int>(text.size()) <= Screen::columns + 1) {
     // The common case on a stream: the whole text fits on the row.
     stream_->append(text.view());
     streamColumn_ += static_cast<int>(text.size());
@@ -83,8 +81,7 @@ void TextConsole::reportLineEnd() {
 // An item that does not fit on the rest of the row starts on the next one,
 // unless the cursor already stands at the start of a row.
 void TextConsole::fitLine(std::size_t length) {
-  const int column =
-      stream_ != nullptr ? streamColumn_ : screen_.cursorColumn();
+  const int column = stream_ != nullptr ? streamColumn_ : screen_.cursorColumn();
   const auto free = static_cast<std::size_t>(Screen::columns + 1 - column);
   if (length > free && column > 1) lineEnd();
 }

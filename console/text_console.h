@@ -45,8 +45,8 @@ class StepPause {
 
 class TextConsole {
  public:
-  TextConsole(KeySource& keys, ConsoleOutput& output, StepPause& pause,
-              bool inputIsTerminal, bool outputIsTerminal);
+  TextConsole(KeySource& keys, ConsoleOutput& output, StepPause& pause, bool inputIsTerminal,
+              bool outputIsTerminal);
 
   void clearScreen();
   // Row 1 to 25, column 1 to 80; anything else: "Illegal function call".

@@ -61,21 +61,17 @@ TextValue concatText(const TextValue& a, const TextValue& b) {
   });
 }
 
-TextValue midText(const TextValue& s, std::int16_t position,
-                  std::int16_t count) {
+TextValue midText(const TextValue& s, std::int16_t position, std::int16_t count) {
   if (count < 0 || position < 1) runTimeError("Illegal function call");
   const auto start = static_cast<std::size_t>(position);
   if (count == 0 || start > s.size()) return {};
-  return makeText([&] {
-    return TextValue(s.view().substr(start - 1, static_cast<std::size_t>(count)));
-  });
+  return makeText(
+      [&] { return TextValue(s.view().substr(start - 1, static_cast<std::size_t>(count))); });
 }
 
 TextValue leftText(const TextValue& s, std::int16_t count) {
   if (count < 0) runTimeError("Illegal function call");
-  return makeText([&] {
-    return TextValue(s.view().substr(0, static_cast<std::size_t>(count)));
-  });
+  return makeText([&] { return TextValue(s.view().substr(0, static_cast<std::size_t>(count))); });
 }
 
 TextValue rightText(const TextValue& s, std::int16_t count) {
@@ -84,17 +80,14 @@ TextValue rightText(const TextValue& s, std::int16_t count) {
   return makeText([&] { return TextValue(s.view().substr(s.size() - kept)); });
 }
 
-std::int16_t textLength(const TextValue& s) {
-  return static_cast<std::int16_t>(s.size());
-}
+std::int16_t textLength(const TextValue& s) { return static_cast<std::int16_t>(s.size()); }
 
 void swapTexts(TextValue& a, TextValue& b) { std::swap(a.chars_, b.chars_); }
 
 TextValue repeatChar(std::int16_t count, std::int16_t code) {
   if (count < 0) runTimeError("Illegal function call");
   return makeText([&] {
-    return TextValue(std::string(static_cast<std::size_t>(count),
-                                 static_cast<char>(code & 0xFF)));
+    return TextValue(std::string(static_cast<std::size_t>(count), static_cast<char>(code & 0xFF)));
   });
 }
 

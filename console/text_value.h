@@ -18,16 +18,14 @@ class TextValue {
   TextValue() = default;
   // A text from its characters; longer than maxLength: "Out of string space".
   TextValue(std::string_view chars);  // NOLINT(google-explicit-constructor)
-  TextValue(const char* chars) : TextValue(std::string_view(chars)) {}  // NOLINT
+  TextValue(const char* chars) : TextValue(std::string_view(chars)) {}         // NOLINT
   TextValue(const std::string& chars) : TextValue(std::string_view(chars)) {}  // NOLINT
 
   std::string_view view() const { return chars_; }
   std::size_t size() const { return chars_.size(); }
   bool empty() const { return chars_.empty(); }
   // The code at 0-based index i (no check: callers stay inside the text).
-  unsigned char code(std::size_t i) const {
-    return static_cast<unsigned char>(chars_[i]);
-  }
+  unsigned char code(std::size_t i) const { return static_cast<unsigned char>(chars_[i]); }
 
   friend bool operator==(const TextValue& a, const TextValue& b) = default;
 

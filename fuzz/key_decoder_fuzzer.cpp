@@ -31,7 +31,7 @@ std::size_t drain(KeyDecoder& decoder) {
   KeyDecoder::Result result;
   while (decoder.next(result)) {
     ++taken;
-    if (result.kind == KeyDecoder::Result::Kind::Key) {
+    if (result.kind == KeyDecoder::Result::Kind::key) {
       PIVRAK_FUZZ_CHECK(result.key.size() == 1 || result.key.size() == 2);
       if (result.key.size() == 2) PIVRAK_FUZZ_CHECK(result.key.code(0) == 0);
     } else {
@@ -65,7 +65,7 @@ void feed(KeyDecoder& decoder, Counts& counts, std::uint8_t byte) {
   PIVRAK_FUZZ_CHECK(!decoder.partial());
   KeyDecoder::Result result;
   PIVRAK_FUZZ_CHECK(decoder.next(result));
-  PIVRAK_FUZZ_CHECK(result.kind == KeyDecoder::Result::Kind::Key);
+  PIVRAK_FUZZ_CHECK(result.kind == KeyDecoder::Result::Kind::key);
   PIVRAK_FUZZ_CHECK(result.key.size() == 1 && result.key.code(0) == byte);
   PIVRAK_FUZZ_CHECK(!decoder.next(result));
   ++counts.results;

@@ -3,8 +3,8 @@
 #include "console/program_end.h"
 #include "console/text_console.h"
 #include "game/play_board.h"
-#include "game/scrambler.h"
 #include "game/score_report.h"
+#include "game/scrambler.h"
 #include "game/word_list.h"
 
 namespace pivrak {
@@ -39,8 +39,8 @@ void runGame(GameContext& context, GameState& state) {
 void showTitle(GameContext& context, GameState& /*state*/) {
   TextConsole& console = context.console;
   console.clearScreen();
-  for (const char* line : {"PIVRAK", "", "Use [SpaceBar] to move,",
-                           "[S] to swap letters or", "[Q] to Quit..."}) {
+  for (const char* line :
+       {"PIVRAK", "", "Use [SpaceBar] to move,", "[S] to swap letters or", "[Q] to Quit..."}) {
     console.printLine(line);
   }
   for (Single pass = 1; pass <= attractPieces; pass = storeSingle(pass + 1.0L)) {

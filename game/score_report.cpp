@@ -15,8 +15,7 @@ Single textToSeconds(const TextValue& time) {
   const Single secondsPart = storeSingle(numericValue(rightText(time, 2)));
   const Single minutesPart =
       storeSingle(Extended{numericValue(midText(time, 4, 2))} * secondsPerMinute);
-  const Single hoursPart =
-      storeSingle(Extended{numericValue(leftText(time, 2))} * secondsPerHour);
+  const Single hoursPart = storeSingle(Extended{numericValue(leftText(time, 2))} * secondsPerHour);
   return storeSingle(Extended{secondsPart} + minutesPart + hoursPart);
 }
 

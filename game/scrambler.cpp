@@ -8,9 +8,7 @@ namespace pivrak {
 
 namespace {
 
-Single nextCount(Single counter) {
-  return storeSingle(static_cast<Extended>(counter) + 1);
-}
+Single nextCount(Single counter) { return storeSingle(static_cast<Extended>(counter) + 1); }
 
 // True when some reordering of the word spells a different text: it has two
 // different characters.
@@ -25,8 +23,7 @@ bool canDiffer(const TextValue& word) {
 
 void scrambleWord(GameContext& context, GameState& state) {
   const Single length = state.wordLength;
-  const std::int16_t upperBound =
-      roundToInt(static_cast<Extended>(length) + 1);
+  const std::int16_t upperBound = roundToInt(static_cast<Extended>(length) + 1);
   createTextArray(state.letters, upperBound);
   createTextArray(state.slots, upperBound);
 
@@ -43,18 +40,14 @@ void scrambleWord(GameContext& context, GameState& state) {
       Single z = 0;
       do {
         const Single x = context.random.nextRandom(1.0f);
-        z = storeSingle(
-            floorOf(static_cast<Extended>(x) * static_cast<Extended>(length)) +
-            1);
+        z = storeSingle(floorOf(static_cast<Extended>(x) * static_cast<Extended>(length)) + 1);
       } while (!textEquals(state.slots.element(roundToInt(z)), freeSlot));
-      assignText(state.slots.element(roundToInt(z)),
-                 state.letters.element(letter));
+      assignText(state.slots.element(roundToInt(z)), state.letters.element(letter));
     }
 
     for (Single v = 1; v <= length; v = nextCount(v)) {
       assignText(state.arrangement,
-                 concatText(state.arrangement,
-                            state.slots.element(roundToInt(v))));
+                 concatText(state.arrangement, state.slots.element(roundToInt(v))));
     }
 
     if (!textEquals(state.arrangement, state.word) || !mustDiffer) return;

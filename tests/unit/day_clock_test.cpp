@@ -28,26 +28,23 @@ TEST_P(DayClockRoundingTest, TextAndSecondsFromOneReading) {
   EXPECT_EQ(calls, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Readings, DayClockRoundingTest,
-    testing::Values(
-        RoundingCase{{0, 0, 0, 0}, "00:00:00", 0.0f},
-        RoundingCase{{9, 5, 3, 49}, "09:05:03", 32703.49f},
-        RoundingCase{{9, 5, 3, 50}, "09:05:04", 32703.5f},
-        RoundingCase{{12, 34, 59, 50}, "12:35:00", 45299.5f},
-        RoundingCase{{12, 59, 59, 50}, "13:00:00", 46799.5f},
-        RoundingCase{{23, 59, 59, 50}, "24:00:00", 86399.5f},
-        RoundingCase{{23, 59, 59, 99}, "24:00:00", 86399.9921875f},
-        RoundingCase{{12, 0, 0, 50}, "12:00:01", 43200.5f},
-        RoundingCase{{0, 0, 0, 1}, "00:00:00", 0.01f},
-        RoundingCase{{10, 20, 30, 0}, "10:20:30", 37230.0f}));
+INSTANTIATE_TEST_SUITE_P(Readings, DayClockRoundingTest,
+                         testing::Values(RoundingCase{{0, 0, 0, 0}, "00:00:00", 0.0f},
+                                         RoundingCase{{9, 5, 3, 49}, "09:05:03", 32703.49f},
+                                         RoundingCase{{9, 5, 3, 50}, "09:05:04", 32703.5f},
+                                         RoundingCase{{12, 34, 59, 50}, "12:35:00", 45299.5f},
+                                         RoundingCase{{12, 59, 59, 50}, "13:00:00", 46799.5f},
+                                         RoundingCase{{23, 59, 59, 50}, "24:00:00", 86399.5f},
+                                         RoundingCase{{23, 59, 59, 99}, "24:00:00", 86399.9921875f},
+                                         RoundingCase{{12, 0, 0, 50}, "12:00:01", 43200.5f},
+                                         RoundingCase{{0, 0, 0, 1}, "00:00:00", 0.01f},
+                                         RoundingCase{{10, 20, 30, 0}, "10:20:30", 37230.0f}));
 
 TEST(DayClockTest, SecondsRoundOnceFromTheExactQuotient) {
   // The nearest Singles, written out: 0.01 lies just below, and the last
   // hundredth of the day rounds up to 86399.9921875.
   DayClock early([] { return ClockReading{0, 0, 0, 1}; });
-  EXPECT_EQ(static_cast<double>(early.secondsSinceMidnight()),
-            0.00999999977648258209228515625);
+  EXPECT_EQ(static_cast<double>(early.secondsSinceMidnight()), 0.00999999977648258209228515625);
   DayClock late([] { return ClockReading{23, 59, 59, 99}; });
   EXPECT_EQ(static_cast<double>(late.secondsSinceMidnight()), 86399.9921875);
 }

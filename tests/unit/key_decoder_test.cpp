@@ -12,7 +12,7 @@ namespace {
 // Results written so that a failure reads: "113" is the character q,
 // "0,72" the scan code of cursor up, "drop" a dropped sequence.
 std::string describe(const KeyDecoder::Result& result) {
-  if (result.kind == KeyDecoder::Result::Kind::Dropped) return "drop";
+  if (result.kind == KeyDecoder::Result::Kind::dropped) return "drop";
   if (result.key.size() == 1) return std::to_string(result.key.code(0));
   if (result.key.size() == 2 && result.key.code(0) == 0) {
     return "0," + std::to_string(result.key.code(1));
@@ -42,6 +42,7 @@ struct Known {
 
 // Every sequence here is whole: it gives exactly one result, and only at its
 // last byte.
+// clang-format off
 const std::vector<Known> knownSequences = {
     // xterm and VTE, both cursor modes.
     {"\x1b[A", "0,72"}, {"\x1b[B", "0,80"}, {"\x1b[C", "0,77"}, {"\x1b[D", "0,75"},
@@ -121,6 +122,7 @@ const std::vector<Known> knownSequences = {
     // Single bytes.
     {std::string("\0", 1), "0,3"}, {"\x7f", "8"}, {"\r", "13"}, {"\x03", "3"},
 };
+// clang-format on
 
 TEST(KeyDecoder, KnownSequencesAreDecodedWholeAtTheirLastByte) {
   for (const Known& known : knownSequences) {
@@ -182,8 +184,8 @@ TEST(KeyDecoder, RandomBytesGiveOnlyWellFormedResults) {
   for (int stream = 0; stream < 2000; ++stream) {
     std::string bytes;
     for (int i = 0; i < 40; ++i) {
-      bytes += random() % 2 == 0 ? likely[random() % likely.size()]
-                                 : static_cast<char>(random() % 256);
+      bytes +=
+          random() % 2 == 0 ? likely[random() % likely.size()] : static_cast<char>(random() % 256);
     }
     SCOPED_TRACE(testing::PrintToString(bytes));
     const std::vector<std::string> results = decode(bytes, true);
@@ -202,6 +204,7 @@ struct Case {
 };
 
 TEST(KeyDecoder, PartialSequencesAndWhatBreaksThem) {
+  // clang-format off
   const Case cases[] = {
       {"lone Esc", "\x1b", true, {"27"}},
       {"Esc and Alt+Q", "\x1b\x1bq", false, {"drop", "113"}},
@@ -238,6 +241,7 @@ TEST(KeyDecoder, PartialSequencesAndWhatBreaksThem) {
       {"invalid lead", "\xf5q", false, {"drop", "113"}},
       {"lone continuation", "\x80q", false, {"drop", "113"}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(decode(c.bytes, c.expire), c.expected);
@@ -271,8 +275,8 @@ TEST(KeyDecoder, AnOverlongSequenceIsStillDroppedWholeAtItsFinalByte) {
   // Parameters far beyond any key: not one of them, nor the final byte
   // (a quit, an exchange, a step), may come out as a key.
   for (const std::string introducer : {"\x1b[", "\x1bO", "\x1b\x1b["}) {
-    for (const std::string& body : {std::string(100, '1'), std::string(60 * 2, ';'),
-                                    std::string(1000, '9')}) {
+    for (const std::string& body :
+         {std::string(100, '1'), std::string(60 * 2, ';'), std::string(1000, '9')}) {
       for (const char final : {'q', 'S', '~'}) {
         SCOPED_TRACE(testing::PrintToString(introducer + body.substr(0, 3) + final));
         EXPECT_EQ(decode(introducer + body + final + "x", false),
@@ -282,8 +286,7 @@ TEST(KeyDecoder, AnOverlongSequenceIsStillDroppedWholeAtItsFinalByte) {
   }
   // Cut off by the end of the wait, it is one dropped sequence too.
   EXPECT_EQ(decode("\x1b[" + std::string(500, '1'), true), std::vector<std::string>{"drop"});
-  EXPECT_EQ(decode("\x1b[" + std::string(29, ';') + "~", false),
-            std::vector<std::string>{"drop"});
+  EXPECT_EQ(decode("\x1b[" + std::string(29, ';') + "~", false), std::vector<std::string>{"drop"});
 }
 
 TEST(KeyDecoder, ResetForgetsThePartialSequenceAndTheDecidedKeys) {

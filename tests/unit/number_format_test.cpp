@@ -56,26 +56,20 @@ TEST(NumberFormat, ChoosesFixedOrExponentFormAtTheLimits) {
       {9999999.0f, " 9999999 "},        // e + n = 7: still fixed
       {0.1234567f, " .1234567 "},       // e = -7: still fixed
       {0.01234567f, " 1.234567E-02 "},  // e = -8, though the value is not small
-      {0.000000123f, " 1.23E-07 "},
-      {-0.25f, "-.25 "},
+      {0.000000123f, " 1.23E-07 "},    {-0.25f, "-.25 "},
   };
   expectTexts(cases, std::size(cases));
 }
 
-TEST(NumberFormat, NegativeZeroGetsABlank) {
-  EXPECT_EQ(numberItemText(-0.0f), " 0 ");
-}
+TEST(NumberFormat, NegativeZeroGetsABlank) { EXPECT_EQ(numberItemText(-0.0f), " 0 "); }
 
 // Exact stored values whose eighth significant digit is a 5 followed by
 // nothing: they go up, where rounding ties to even would keep the even digit.
 TEST(NumberFormat, ExactHalfwayRoundsUpInMagnitude) {
   const FormatCase cases[] = {
-      {16777205.0f, " 1.677721E+07 "},
-      {12345665.0f, " 1.234567E+07 "},
-      {16777215.0f, " 1.677722E+07 "},
-      {1234566.5f, " 1234567 "},
-      {1234.5625f, " 1234.563 "},
-      {-1234.5625f, "-1234.563 "},
+      {16777205.0f, " 1.677721E+07 "},    {12345665.0f, " 1.234567E+07 "},
+      {16777215.0f, " 1.677722E+07 "},    {1234566.5f, " 1234567 "},
+      {1234.5625f, " 1234.563 "},         {-1234.5625f, "-1234.563 "},
       {0.11328125f, " .1132813 "},         // 29 / 256
       {0.00048828125f, " 4.882813E-04 "},  // 2^-11
   };

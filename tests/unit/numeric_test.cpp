@@ -26,10 +26,9 @@ TEST(Numeric, RoundToIntTakesHalvesToEven) {
     Extended x;
     std::int16_t result;
   } cases[] = {
-      {2.5L, 2},          {3.5L, 4},          {-2.5L, -2},
-      {0.5L, 0},          {-0.5L, 0},         {1.4999L, 1},
-      {32767.4L, 32767},  {32766.5L, 32766},  {-32768.0L, -32768},
-      {-32768.5L, -32768}, {7.0L, 7},
+      {2.5L, 2},           {3.5L, 4},           {-2.5L, -2},       {0.5L, 0},
+      {-0.5L, 0},          {1.4999L, 1},        {32767.4L, 32767}, {32766.5L, 32766},
+      {-32768.0L, -32768}, {-32768.5L, -32768}, {7.0L, 7},
   };
   for (const auto& c : cases) EXPECT_EQ(roundToInt(c.x), c.result) << c.x;
 }
@@ -37,8 +36,7 @@ TEST(Numeric, RoundToIntTakesHalvesToEven) {
 TEST(Numeric, RoundToIntOverflowsOutsideSixteenBits) {
   const auto step = [](Extended x) { roundToInt(x); };
   for (const Extended x :
-       {32767.5L, 32768.0L, -32768.6L, -32769.0L, 1e30L,
-        std::numeric_limits<Extended>::quiet_NaN(),
+       {32767.5L, 32768.0L, -32768.6L, -32769.0L, 1e30L, std::numeric_limits<Extended>::quiet_NaN(),
         std::numeric_limits<Extended>::infinity()}) {
     expectOverflow(step, x);
   }
@@ -64,9 +62,8 @@ TEST(Numeric, StoreSingleRoundsToTheNearestSingle) {
 
 TEST(Numeric, StoreSingleOverflowsBeyondTheSingleRange) {
   const auto step = [](Extended x) { storeSingle(x); };
-  for (const Extended x :
-       {1e39L, -1e39L, 3.5e38L, std::numeric_limits<Extended>::infinity(),
-        std::numeric_limits<Extended>::quiet_NaN()}) {
+  for (const Extended x : {1e39L, -1e39L, 3.5e38L, std::numeric_limits<Extended>::infinity(),
+                           std::numeric_limits<Extended>::quiet_NaN()}) {
     expectOverflow(step, x);
   }
 }

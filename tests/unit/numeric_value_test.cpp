@@ -74,8 +74,8 @@ TEST(NumericValue, EndsAtTheFirstCharacterThatCannotContinue) {
 }
 
 TEST(NumericValue, NoDigitOrOnlyZerosGivesPositiveZero) {
-  for (const char* text : {"", "   ", "-", ".", "ABC", "X1", "-0", "-0.000E5",
-                           "--5", "E5", "+-1"}) {
+  for (const char* text :
+       {"", "   ", "-", ".", "ABC", "X1", "-0", "-0.000E5", "--5", "E5", "+-1"}) {
     const double value = numericValue(TextValue(text));
     EXPECT_EQ(value, 0.0) << '"' << text << '"';
     EXPECT_FALSE(std::signbit(value)) << '"' << text << '"';
@@ -116,9 +116,8 @@ TEST(NumericValue, OverflowsOnlyAboveTheLargestDouble) {
   });
   // 1.79769313486231571E308 would round to the largest double, but lies above
   // it.
-  for (const char* text :
-       {"1E400", "-1E400", "1.8E308", "1.79769313486231571E308",
-        "-1.79769313486231571E308", "1E99999999999"}) {
+  for (const char* text : {"1E400", "-1E400", "1.8E308", "1.79769313486231571E308",
+                           "-1.79769313486231571E308", "1E99999999999"}) {
     expectOverflow(text);
   }
 }

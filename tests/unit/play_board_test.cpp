@@ -1,8 +1,9 @@
 // The board, the start prompt, the reveal and the play loop over the model.
 
+#include "game/play_board.h"
+
 #include <gtest/gtest.h>
 
-#include "game/play_board.h"
 #include "tests/unit/game_fixture.h"
 
 namespace pivrak {
@@ -84,8 +85,13 @@ TEST(PlayBoard, KeysInPlay) {
       {"s twice restores", "ARE", "RAE", {" ", "s", "s", "Q"}, 3, "RAE", 2},
       {"S at L-1 swaps the last two", "COBOL", "OCBLO", {" ", " ", " ", "S", "Q"}, 4, "OCBOL", 4},
       {"equal letters count a move", "AAB", "BAA", {" ", "S", "Q"}, 2, "BAA", 2},
-      {"other keys do nothing", "ARE", "RAE",
-       {"T", "\r", "", cursorUp, functionKey1, "  ", "Q"}, 0, "RAE", 1},
+      {"other keys do nothing",
+       "ARE",
+       "RAE",
+       {"T", "\r", "", cursorUp, functionKey1, "  ", "Q"},
+       0,
+       "RAE",
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

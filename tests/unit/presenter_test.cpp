@@ -1,8 +1,8 @@
 // The presenter sends the difference between the terminal and the model.
 
-#include <gtest/gtest.h>
-
 #include "console/presenter.h"
+
+#include <gtest/gtest.h>
 
 namespace pivrak {
 namespace {
@@ -23,8 +23,7 @@ TEST(Presenter, FirstFrameHidesTheCursorSetsColoursAndBlanksOnClear) {
   Screen screen;
   screen.clear();
   put(screen, 1, 1, "PIVRAK");
-  EXPECT_EQ(frameOf(presenter, screen),
-            "\x1b[?25l\x1b[0;37;40m\x1b[H\x1b[2JPIVRAK");
+  EXPECT_EQ(frameOf(presenter, screen), "\x1b[?25l\x1b[0;37;40m\x1b[H\x1b[2JPIVRAK");
 }
 
 TEST(Presenter, UnchangedModelSendsNothingEvenWhenRedrawn) {
@@ -92,7 +91,7 @@ TEST(Presenter, LeaveShowsTheCursorAtTheModelsCursorAndResetsColours) {
   out.clear();
   presenter.leave(screen, out);
   EXPECT_EQ(out, "\x1b[0m\x1b[?25h");  // the frame already left it at 21,1
-  put(screen, 1, 80, "x");  // a cursor at column 81 shows at 80
+  put(screen, 1, 80, "x");             // a cursor at column 81 shows at 80
   out.clear();
   presenter.frame(screen, out);
   // After giving back, the next frame repaints from the top.

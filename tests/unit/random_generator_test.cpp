@@ -8,9 +8,7 @@
 namespace pivrak {
 namespace {
 
-constexpr Single valueOf(std::uint32_t state) {
-  return static_cast<Single>(state) / 16777216.0f;
-}
+constexpr Single valueOf(std::uint32_t state) { return static_cast<Single>(state) / 16777216.0f; }
 
 TEST(RandomGeneratorTest, UnseededDrawsFollowTheRecurrence) {
   RandomGenerator random;
@@ -35,12 +33,10 @@ TEST(RandomGeneratorTest, ZeroPatternSelectorRepeatsCurrentValue) {
   EXPECT_EQ(random.nextRandom(0.0f), 5.0f / 256.0f);
   EXPECT_EQ(random.state(), 327680u);
   // A positive subnormal whose upper 16 bits are zero acts the same.
-  EXPECT_EQ(random.nextRandom(std::bit_cast<Single>(0x0000FFFFu)),
-            5.0f / 256.0f);
+  EXPECT_EQ(random.nextRandom(std::bit_cast<Single>(0x0000FFFFu)), 5.0f / 256.0f);
   EXPECT_EQ(random.nextRandom(1.0f), valueOf(1547971));
   // The smallest pattern with a non-zero upper half steps.
-  EXPECT_EQ(random.nextRandom(std::bit_cast<Single>(0x00010000u)),
-            valueOf(5541498));
+  EXPECT_EQ(random.nextRandom(std::bit_cast<Single>(0x00010000u)), valueOf(5541498));
 }
 
 TEST(RandomGeneratorTest, NegativeSelectorResetsFromItsPattern) {
@@ -94,8 +90,7 @@ TEST(RandomGeneratorTest, SeedingKeepsTheLowByte) {
 TEST(RandomGeneratorTest, SeedIgnoresTheLowerHalfOfItsPattern) {
   const double seed = 1234.5678;
   const auto pattern = std::bit_cast<std::uint64_t>(seed);
-  const double sibling =
-      std::bit_cast<double>((pattern & 0xFFFFFFFF00000000ull) | 0x9ABCDEF1ull);
+  const double sibling = std::bit_cast<double>((pattern & 0xFFFFFFFF00000000ull) | 0x9ABCDEF1ull);
   ASSERT_NE(seed, sibling);
   RandomGenerator a;
   RandomGenerator b;

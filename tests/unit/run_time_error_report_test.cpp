@@ -1,10 +1,11 @@
 // The report that ends the program after a run-time error.
 
+#include "console/run_time_error_report.h"
+
 #include <gtest/gtest.h>
 
 #include <regex>
 
-#include "console/run_time_error_report.h"
 #include "tests/unit/console_fixture.h"
 
 namespace pivrak {
@@ -13,9 +14,7 @@ namespace {
 using testkit::ConsoleFixture;
 using testkit::rowOf;
 
-RunTimeError errorOf(const char* message) {
-  return RunTimeError{message, 0x1A2B, 0x0042};
-}
+RunTimeError errorOf(const char* message) { return RunTimeError{message, 0x1A2B, 0x0042}; }
 
 TEST(RunTimeErrorReport, OnTheTerminalItWaitsForAFreshKey) {
   ConsoleFixture f;

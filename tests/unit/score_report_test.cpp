@@ -1,10 +1,11 @@
 // The result lines, and whole games from the title to the report.
 
+#include "game/score_report.h"
+
 #include <gtest/gtest.h>
 
 #include "game/play_board.h"
 #include "game/scrambler.h"
-#include "game/score_report.h"
 #include "tests/unit/game_fixture.h"
 
 namespace pivrak {
@@ -88,8 +89,8 @@ std::vector<TextValue> solvingKeys(std::string shown, const std::string& word) {
     }
   };
   for (int place = 0; place < length - 1; ++place) {
-    int from = static_cast<int>(shown.find(word[static_cast<std::size_t>(place)],
-                                           static_cast<std::size_t>(place)));
+    int from = static_cast<int>(
+        shown.find(word[static_cast<std::size_t>(place)], static_cast<std::size_t>(place)));
     while (from > place) {
       stepTo(from);  // the pair (from, from + 1) in 1-based terms
       keys.emplace_back("S");

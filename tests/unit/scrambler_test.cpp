@@ -38,8 +38,7 @@ class ScramblerTest : public ::testing::Test {
 };
 
 TEST_F(ScramblerTest, ArrangementIsAPermutationThatDiffersFromTheWord) {
-  for (const std::string word :
-       {"AB", "AAB", "HA-HA", "SUCCESS", "HELLO", "INTERNATIONAL"}) {
+  for (const std::string word : {"AB", "AAB", "HA-HA", "SUCCESS", "HELLO", "INTERNATIONAL"}) {
     const auto length = static_cast<std::int16_t>(word.size());
     for (std::uint32_t run = 0; run < 200; ++run) {
       random.setState(run * 83885u);
@@ -50,8 +49,7 @@ TEST_F(ScramblerTest, ArrangementIsAPermutationThatDiffersFromTheWord) {
       ASSERT_EQ(state->slots.upperBound(), length + 1);
       std::string joined;
       for (std::int16_t i = 1; i <= length; ++i) {
-        ASSERT_EQ(text(state->letters.element(i)),
-                  word.substr(static_cast<std::size_t>(i - 1), 1));
+        ASSERT_EQ(text(state->letters.element(i)), word.substr(static_cast<std::size_t>(i - 1), 1));
         const std::string slot = text(state->slots.element(i));
         ASSERT_EQ(slot.size(), 1u) << word << " slot " << i;
         joined += slot;
@@ -89,8 +87,7 @@ TEST_F(ScramblerTest, DifferingOrderingsComeEquallyOften) {
   };
   // For "AAB" the exchange of the two A's spells the word too and is thrown
   // away, leaving two results.
-  const Case cases[] = {{"ABC", {"ACB", "BAC", "BCA", "CAB", "CBA"}},
-                        {"AAB", {"ABA", "BAA"}}};
+  const Case cases[] = {{"ABC", {"ACB", "BAC", "BCA", "CAB", "CBA"}}, {"AAB", {"ABA", "BAA"}}};
   constexpr int runs = 6000;
   for (const Case& c : cases) {
     std::map<std::string, int> counts;
@@ -130,8 +127,7 @@ TEST_F(ScramblerTest, EveryDrawTakesOneValueIncludingRejectedAndDiscarded) {
     const auto state = scramble("AB");
     EXPECT_EQ(text(state->arrangement), "BA");
     EXPECT_EQ(random.state(), replay.state())
-        << "start " << start << ": " << draws << " draws in " << passes
-        << " passes";
+        << "start " << start << ": " << draws << " draws in " << passes << " passes";
   }
 }
 

@@ -1,9 +1,9 @@
 // The screen model's own rules: the error report's terminal line end
 // scrolls all 25 rows; change counting lets a presenter skip idle frames.
 
-#include <gtest/gtest.h>
-
 #include "console/screen.h"
+
+#include <gtest/gtest.h>
 
 namespace pivrak {
 namespace {

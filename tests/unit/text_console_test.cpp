@@ -141,8 +141,8 @@ TEST(TextConsole, RedirectedOutputGoesToTheStreamWithCrLfAndItsOwnColumns) {
   f.console.printText("0123456789");  // does not fit: a line end first
   f.console.printLine("!");
   f.console.printText(std::string(81, 'b'));  // wraps after column 80
-  EXPECT_EQ(f.output.written(), std::string(75, 'a') + "\r\n0123456789!\r\n" +
-                                 std::string(80, 'b') + "\r\nb");
+  EXPECT_EQ(f.output.written(),
+            std::string(75, 'a') + "\r\n0123456789!\r\n" + std::string(80, 'b') + "\r\nb");
   EXPECT_EQ(f.row(10), std::string(80, ' '));
   EXPECT_EQ(cursorOf(f).row, 10);
   EXPECT_EQ(cursorOf(f).column, 70);

@@ -167,8 +167,7 @@ TEST(TextArray, CreateGivesEmptyElementsZeroToU) {
     EXPECT_EQ(array.element(i), TextValue(""));
   }
   expectStop([&] { array.element(5); }, "Subscript out of range", "element(5)");
-  expectStop([&] { array.element(-1); }, "Subscript out of range",
-             "element(-1)");
+  expectStop([&] { array.element(-1); }, "Subscript out of range", "element(-1)");
 
   TextArray single;
   createTextArray(single, 0);
@@ -190,13 +189,11 @@ TEST(TextArray, SwapExchangesElements) {
 
 TEST(TextArray, CreateFailures) {
   TextArray array;
-  expectStop([&] { createTextArray(array, -1); }, "Subscript out of range",
-             "createTextArray(-1)");
+  expectStop([&] { createTextArray(array, -1); }, "Subscript out of range", "createTextArray(-1)");
   EXPECT_FALSE(array.exists());
   createTextArray(array, 2);
   assignText(array.element(1), "KEPT");
-  expectStop([&] { createTextArray(array, 2); }, "Duplicate definition",
-             "second createTextArray");
+  expectStop([&] { createTextArray(array, 2); }, "Duplicate definition", "second createTextArray");
   EXPECT_EQ(array.upperBound(), 2);
   EXPECT_EQ(array.element(1), TextValue("KEPT"));
 }

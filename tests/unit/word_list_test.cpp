@@ -27,15 +27,14 @@ std::string readError(WordList& words) {
 }
 
 const char* const builtInWords[] = {
-    "HELLO",        "ENCYCLOPEDIA", "HERO",         "CYCLE",      "BOOM!",
-    "COPS",         "WHERE?",       "HA-HA",        "WELL?",      "SURE",
-    "ARE",          "YOU",          "ECONOMICS",    "SUCCESS",    "AMIGA",
-    "INTERNATIONAL", "COMMODORE",   "KEYBOARD",     "BLACK",      "SCREEN",
-    "COLOR",        "BOOKS",        "YOO-HOO",      "ASTA-LAVISTA",
-    "HAVA-NAGILA",  "BILL&TED'S",   "HERE",         "K-NINE",     "HARDDRIVE",
-    "QWERTY",       "PAGE",         "BACK-SLASH",   "TELEMATE",   "TELIX",
-    "QMODEM",       "BASIC",        "PASCAL",       "C-LANG",     "COBOL",
-    "PILOT",        "CRUSH",        "SYNTEX-ERROR", "!@#$%^&*()",
+    "HELLO",       "ENCYCLOPEDIA", "HERO",     "CYCLE",         "BOOM!",     "COPS",
+    "WHERE?",      "HA-HA",        "WELL?",    "SURE",          "ARE",       "YOU",
+    "ECONOMICS",   "SUCCESS",      "AMIGA",    "INTERNATIONAL", "COMMODORE", "KEYBOARD",
+    "BLACK",       "SCREEN",       "COLOR",    "BOOKS",         "YOO-HOO",   "ASTA-LAVISTA",
+    "HAVA-NAGILA", "BILL&TED'S",   "HERE",     "K-NINE",        "HARDDRIVE", "QWERTY",
+    "PAGE",        "BACK-SLASH",   "TELEMATE", "TELIX",         "QMODEM",    "BASIC",
+    "PASCAL",      "C-LANG",       "COBOL",    "PILOT",         "CRUSH",     "SYNTEX-ERROR",
+    "!@#$%^&*()",
 };
 
 TEST(WordListTest, BuiltInListHolds43ItemsThenRunsOut) {
@@ -70,27 +69,17 @@ TEST_P(WordListItemRuleTest, ReadsItemsInOrderThenRunsOut) {
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, WordListItemRuleTest,
     ::testing::Values(
-        ItemCase{"QuotedKeepsBlanksAndCommas",
-                 {" \" A, B \" ,C", "\"x\"\t "},
-                 {" A, B ", "C", "x"}},
+        ItemCase{
+            "QuotedKeepsBlanksAndCommas", {" \" A, B \" ,C", "\"x\"\t "}, {" A, B ", "C", "x"}},
         ItemCase{"UnclosedQuoteRunsToLineEnd", {"\"A,B", "C"}, {"A,B", "C"}},
         ItemCase{"EmptyQuotedItem", {"\"\",D"}, {"", "D"}},
         ItemCase{"EmptyBetweenCommas", {",,"}, {"", "", ""}},
-        ItemCase{"TrailingCommaLeavesOneEmptyItem",
-                 {" A,", "B"},
-                 {"A", "", "B"}},
-        ItemCase{"BlankAndEmptyLinesGiveOneEmptyItem",
-                 {"   ", "", "E"},
-                 {"", "", "E"}},
-        ItemCase{"LeadingSkippedTrailingBlanksDropped",
-                 {" \t\nAB  , C D  ,E\t"},
-                 {"AB", "C D", "E\t"}},
-        ItemCase{"QuoteInsidePlainItemIsOrdinary",
-                 {"A\"B\",C'D"},
-                 {"A\"B\"", "C'D"}}),
-    [](const ::testing::TestParamInfo<ItemCase>& info) {
-      return std::string(info.param.name);
-    });
+        ItemCase{"TrailingCommaLeavesOneEmptyItem", {" A,", "B"}, {"A", "", "B"}},
+        ItemCase{"BlankAndEmptyLinesGiveOneEmptyItem", {"   ", "", "E"}, {"", "", "E"}},
+        ItemCase{
+            "LeadingSkippedTrailingBlanksDropped", {" \t\nAB  , C D  ,E\t"}, {"AB", "C D", "E\t"}},
+        ItemCase{"QuoteInsidePlainItemIsOrdinary", {"A\"B\",C'D"}, {"A\"B\"", "C'D"}}),
+    [](const ::testing::TestParamInfo<ItemCase>& info) { return std::string(info.param.name); });
 
 TEST(WordListTest, TextAfterClosingQuoteIsSyntaxError) {
   for (const char* line : {"\"A\" B", "\"A\"B,C", "\"A\"\"B\""}) {
@@ -112,8 +101,7 @@ std::uint32_t stateBefore(std::uint32_t next) {
   for (int i = 0; i < 4; ++i) {
     inverse *= 2 - RandomGenerator::multiplier * inverse;
   }
-  return ((next - RandomGenerator::increment) * inverse) &
-         RandomGenerator::stateMask;
+  return ((next - RandomGenerator::increment) * inverse) & RandomGenerator::stateMask;
 }
 
 // The smallest state whose value times 40 floors to n.
@@ -163,8 +151,7 @@ TEST_F(WordDrawTest, DrawnNumberSelectsTheWord) {
     EXPECT_EQ(random.state(), c.drawnState) << c.word;
     EXPECT_EQ(state.drawnNumber, c.number);
     EXPECT_EQ(text(state.word), c.word);
-    EXPECT_EQ(state.wordLength,
-              static_cast<Single>(std::string(c.word).size()));
+    EXPECT_EQ(state.wordLength, static_cast<Single>(std::string(c.word).size()));
     // Exactly drawnNumber items were read: the next one follows the word.
     const auto next = static_cast<std::size_t>(c.number);
     EXPECT_EQ(text(words.readWord()), builtInWords[next]) << c.word;
@@ -180,8 +167,7 @@ TEST_F(WordDrawTest, ValuesBelowOneFortiethAreDrawnAgain) {
     Single number;
     const char* word;
   };
-  const Case cases[] = {{0, 2531011, 6, "COPS"},
-                        {419430, 7898001, 18, "KEYBOARD"}};
+  const Case cases[] = {{0, 2531011, 6, "COPS"}, {419430, 7898001, 18, "KEYBOARD"}};
   for (const Case& c : cases) {
     words.rewindWords();
     random.setState(stateBefore(c.rejectedState));
