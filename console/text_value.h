@@ -41,7 +41,8 @@ inline bool textEquals(const TextValue& a, const TextValue& b) {
   // Keys are one or two characters: the first usually decides, without a call.
   if (a.size() != b.size()) return false;
   if (a.empty()) return true;
-  return a.code(0) == b.code(0) && a.view() == b.view();
+  if (a.code(0) != b.code(0)) return false;
+  return a.size() == 1 || a.view().substr(1) == b.view().substr(1);
 }
 // The order behind the comparison: unsigned codes, first difference decides,
 // a text's beginning comes before the text.

@@ -11,6 +11,8 @@ namespace pivrak {
 
 namespace {
 
+const TextValue upperQ = "Q";
+const TextValue lowerQ = "q";
 constexpr Single attractPieces = 10;
 constexpr Single attractPauseSteps = 1000;
 
@@ -69,8 +71,6 @@ void quitGame(GameContext& context) {
 }
 
 bool isQuitKey(const TextValue& key) {
-  static const TextValue upperQ = "Q";
-  static const TextValue lowerQ = "q";
   return textEquals(key, upperQ) || textEquals(key, lowerQ);
 }
 

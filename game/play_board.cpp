@@ -10,6 +10,8 @@ namespace {
 
 constexpr std::int16_t dash = 45;
 constexpr std::int16_t blank = 32;
+const TextValue lowerS = "s";
+const TextValue upperS = "S";
 
 void printAt(TextConsole& console, Extended row, Extended column) {
   console.placeCursor(roundToInt(row), roundToInt(column));
@@ -65,8 +67,6 @@ void showBoard(GameContext& context, GameState& state) {
 void playLoop(GameContext& context, GameState& state) {
   using namespace board;
   TextConsole& console = context.console;
-  static const TextValue lowerS = "s";
-  static const TextValue upperS = "S";
   // The blank run that takes the marks away: the same on every step.
   const TextValue markErase =
       repeatChar(roundToInt(markEraseExtra + Extended{state.wordLength}), blank);
