@@ -70,9 +70,7 @@ void quitGame(GameContext& context) {
   endProgram();
 }
 
-bool isQuitKey(const TextValue& key) {
-  return textEquals(key, upperQ) || textEquals(key, lowerQ);
-}
+bool isQuitKey(const TextValue& key) { return textEquals(key, upperQ) || textEquals(key, lowerQ); }
 
 void endProgram() { throw ProgramEnd{}; }
 
