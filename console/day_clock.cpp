@@ -1,6 +1,6 @@
 #include "console/day_clock.h"
 
-#include <time.h>  // localtime_r is POSIX: <ctime> need not declare it
+#include <time.h>  // NOLINT(modernize-deprecated-headers): localtime_r is POSIX
 
 #include <string>
 #include <utility>

@@ -211,10 +211,10 @@ std::optional<TextValue> keyOf(const Sequence* sequence, unsigned modifiers) {
   }
   // The PC reports one modifier: Alt before Ctrl, Ctrl before Shift.
   const ScanCodes codes = scanCodesOf(sequence->key);
-  const std::uint8_t code = (modifiers & alt)     ? codes.alternate
-                            : (modifiers & ctrl)  ? codes.control
-                            : (modifiers & shift) ? codes.shifted
-                                                  : codes.plain;
+  const std::uint8_t code = (modifiers & alt) != 0     ? codes.alternate
+                            : (modifiers & ctrl) != 0  ? codes.control
+                            : (modifiers & shift) != 0 ? codes.shifted
+                                                       : codes.plain;
   if (code == 0) return std::nullopt;
   return scanKey(code);
 }

@@ -64,8 +64,9 @@ std::string magnitudeText(Single x) {
   if (e >= -shownDigits && e <= shownDigits && e + n <= shownDigits) {
     if (e >= 0) return d + std::string(static_cast<std::size_t>(e), '0');
     if (e + n > 0) {
+      const int digitsBeforePoint = e + n;
       std::string text = d;
-      text.insert(static_cast<std::size_t>(e + n), 1, '.');
+      text.insert(static_cast<std::size_t>(digitsBeforePoint), 1, '.');
       return text;
     }
     std::string text = ".";

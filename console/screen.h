@@ -49,7 +49,7 @@ class Screen {
   void nextLine(int lastRow);
   void scrollUp(int lastRow);
 
-  std::array<Cell, rows * columns> cells_{};
+  std::array<Cell, static_cast<std::size_t>(rows) * columns> cells_{};
   int cursorRow_ = 1;
   int cursorColumn_ = 1;
   std::uint64_t clearCount_ = 0;

@@ -15,9 +15,13 @@ class StreamBuffer {
   // Where full buffers go: a file descriptor, or a test's string.
   using Sink = std::function<void(std::string_view)>;
 
-  explicit StreamBuffer(Sink sink) : sink_(std::move(sink)) {}
+  // The data is written before it is read: no need to clear 64 KiB first.
+  explicit StreamBuffer(Sink sink) : sink_(std::move(sink)) {}  // NOLINT(*-member-init)
+  ~StreamBuffer() = default;
   StreamBuffer(const StreamBuffer&) = delete;
   StreamBuffer& operator=(const StreamBuffer&) = delete;
+  StreamBuffer(StreamBuffer&&) = delete;
+  StreamBuffer& operator=(StreamBuffer&&) = delete;
 
   void append(std::string_view bytes) {
     if (bytes.size() > capacity - used_) {
@@ -38,7 +42,7 @@ class StreamBuffer {
   void flush();
 
  private:
-  static constexpr std::size_t capacity = 64 * 1024;
+  static constexpr std::size_t capacity = std::size_t{64} * 1024;
   void appendPastTheEnd(std::string_view bytes);
 
   Sink sink_;

@@ -29,7 +29,7 @@ class StreamKeys : public KeySource {
  public:
   // output: flushed before a read that could wait; terminal: serviced when a
   // signal interrupts the read (either may be null).
-  StreamKeys(int fd, StreamBuffer* output, Terminal* terminal)
+  StreamKeys(int fd, StreamBuffer* output, Terminal* terminal)  // NOLINT(*-member-init)
       : fd_(fd), output_(output), terminal_(terminal) {}
   TextValue pollKey() override;
   // Redirected input is read as it comes; nothing is typed ahead to drop.

@@ -33,7 +33,7 @@ void onContinue(int) { continued = 1; }
 void onResize(int) { resized = 1; }
 
 void onCrash(int signal) {
-  if (emergencyArmed) {
+  if (emergencyArmed != 0) {
     emergencyArmed = 0;
     static const char restore[] = "\x1b[0m\x1b[?25h";
     [[maybe_unused]] ssize_t written = ::write(emergencyFd, restore, sizeof restore - 1);
