@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "console/key_decoder.h"
 #include "fuzz/fuzz_check.h"
@@ -71,6 +72,30 @@ void feed(KeyDecoder& decoder, Counts& counts, std::uint8_t byte) {
   ++counts.results;
 }
 
+// A well-formed CSI sequence built from the input, however long, decides
+// exactly one result and leaves nothing behind: no byte of it is a key of
+// its own. (Two forms are left out: ESC [ M, an old mouse report that takes
+// three raw bytes more, and ESC [ [, the Linux console's function keys.)
+void checkSequenceIsWhole(const std::uint8_t* data, std::size_t size) {
+  std::string sequence = "\x1b[";
+  const std::size_t parameters = size / 2;
+  for (std::size_t i = 0; i < parameters; ++i) {
+    sequence += static_cast<char>(0x30 + data[i] % 16);
+  }
+  for (std::size_t i = parameters; i + 1 < size; ++i) {
+    const auto intermediate = static_cast<char>(0x20 + data[i] % 16);
+    if (intermediate != '$') sequence += intermediate;  // rxvt's final after a number
+  }
+  auto final = static_cast<char>(0x40 + data[size - 1] % 63);
+  if (sequence.size() == 2 && (final == 'M' || final == '[')) final = '~';
+  sequence += final;
+
+  KeyDecoder decoder;
+  for (const char byte : sequence) decoder.feed(static_cast<std::uint8_t>(byte));
+  PIVRAK_FUZZ_CHECK(!decoder.partial());
+  PIVRAK_FUZZ_CHECK(drain(decoder) == 1);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -98,5 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   expire(decoder, counts);
   PIVRAK_FUZZ_CHECK(counts.results <= counts.fed + counts.expires);
+
+  checkSequenceIsWhole(data, size);
   return 0;
 }
