@@ -59,7 +59,7 @@ void Presenter::frame(const Screen& model, std::string& out) {
     for (int column = 1; column <= lastColumn; ++column) {
       const Cell& wanted = model.cell(row, column);
       if (wanted == shown_.cell(row, column)) continue;
-      moveTo(row, column, out);
+      skipTo(model, row, column, out);
       putCell(wanted, out);
       shown_.setCursor(row, column);
       shown_.writeChar(wanted.code);
@@ -82,6 +82,26 @@ void Presenter::leave(const Screen& model, std::string& out) {
   repaint_ = true;
   cursorRow_ = 0;
   cursorColumn_ = 0;
+}
+
+// A short gap on the same row costs fewer bytes rewritten than jumped: the
+// cells in between are unchanged, so writing them again shows the same.
+void Presenter::skipTo(const Screen& model, int row, int column, std::string& out) {
+  constexpr int longestRewrite = 4;  // a jump takes at least 6 bytes
+  if (row == cursorRow_ && column > cursorColumn_ && column - cursorColumn_ <= longestRewrite) {
+    bool plain = true;
+    for (int c = cursorColumn_; c < column && plain; ++c) {
+      const std::uint8_t code = model.cell(row, c).code;
+      plain = code >= 32 && code <= 126;
+    }
+    if (plain) {
+      for (int c = cursorColumn_; c < column; ++c)
+        out += static_cast<char>(model.cell(row, c).code);
+      cursorColumn_ = column;
+      return;
+    }
+  }
+  moveTo(row, column, out);
 }
 
 void Presenter::moveTo(int row, int column, std::string& out) {

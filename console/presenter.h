@@ -6,7 +6,8 @@
 //   ESC [ ? 25 l        hide the cursor (first frame after taking the terminal)
 //   ESC [ 0;37;40 m     light grey on black, the only colours
 //   ESC [ H ESC [ 2 J   home and blank the whole terminal (a cleared model, a repaint)
-//   ESC [ r ; c H       move to a cell that is not the next one
+//   ESC [ r ; c H       move to a cell that is not the next one (a gap of up
+//                       to four unchanged cells on the row is written instead)
 //   the cell's character: ASCII as is, other codes as UTF-8 of their CP437 glyph
 // And when the terminal is given back:
 //   ESC [ r ; c H ESC [ 0 m ESC [ ? 25 h
@@ -35,6 +36,7 @@ class Presenter {
   int columns() const { return columns_; }
 
  private:
+  void skipTo(const Screen& model, int row, int column, std::string& out);
   void moveTo(int row, int column, std::string& out);
   static void putCell(const Cell& cell, std::string& out);
 

@@ -52,6 +52,25 @@ TEST(Presenter, SendsOnlyChangedCellsAndSkipsMovesBetweenNeighbours) {
   EXPECT_EQ(frameOf(presenter, screen), "\x1b[14;20HCB\x1b[15;1H");
 }
 
+TEST(Presenter, ShortGapsOnARowAreRewrittenLongOnesJumped) {
+  Presenter presenter;
+  Screen screen;
+  screen.clear();
+  put(screen, 3, 1, "Use [SpaceBar] to move,");
+  put(screen, 3, 29, "x");  // five unchanged cells after "move,"
+  screen.setCursor(4, 1);
+  EXPECT_EQ(frameOf(presenter, screen),
+            "\x1b[?25l\x1b[0;37;40m\x1b[H\x1b[2J\x1b[3;1HUse [SpaceBar] to move,\x1b[3;29Hx"
+            "\x1b[4;1H");
+  put(screen, 3, 25, "yz");  // four cells after "move,": rewritten
+  screen.setCursor(4, 1);
+  EXPECT_EQ(frameOf(presenter, screen), "\x1b[3;25Hyz\x1b[4;1H");
+  put(screen, 3, 1, "X");
+  put(screen, 3, 5, "!");
+  screen.setCursor(4, 1);
+  EXPECT_EQ(frameOf(presenter, screen), "\x1b[3;1HXse !\x1b[4;1H");
+}
+
 TEST(Presenter, SmallerTerminalIsDrawnClippedAtTheTopLeft) {
   Presenter presenter;
   presenter.resize(24, 40);
