@@ -22,8 +22,7 @@ StreamOutput::~StreamOutput() {
 
 TextValue StreamKeys::pollKey() {
   if (next_ == end_) refill();
-  const char byte = static_cast<char>(buffer_[next_++]);
-  return TextValue(std::string_view(&byte, 1));
+  return TextValue::ofCode(buffer_[next_++]);
 }
 
 void StreamKeys::refill() {

@@ -39,6 +39,14 @@ void TextConsole::printText(const TextValue& text) {
 }
 
 void TextConsole::printLine(const TextValue& text) {
+  // The play loop's marks and blank runs on a stream: a text that fits on a
+  // fresh row, then the line end, in two appends.
+  if (stream_ != nullptr && streamColumn_ == 1 &&
+      text.size() <= static_cast<std::size_t>(Screen::columns)) {
+    stream_->append(text.view());
+    stream_->appendLineEnd();
+    return;
+  }
   printText(text);
   lineEnd();
 }

@@ -21,6 +21,13 @@ class TextValue {
   TextValue(const char* chars) : TextValue(std::string_view(chars)) {}         // NOLINT
   TextValue(const std::string& chars) : TextValue(std::string_view(chars)) {}  // NOLINT
 
+  // The one-character text of a code, without the checks (keys, one a poll).
+  static TextValue ofCode(unsigned char code) {
+    TextValue text;
+    text.chars_.assign(1, static_cast<char>(code));
+    return text;
+  }
+
   std::string_view view() const { return chars_; }
   std::size_t size() const { return chars_.size(); }
   bool empty() const { return chars_.empty(); }
