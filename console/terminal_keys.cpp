@@ -22,9 +22,14 @@ TextValue TerminalKeys::pollKey() {
     if (decoder_.partial()) {
       // The rest may already wait in the terminal's queue (typed while the
       // game was busy): always look before deciding that it never came.
-      const auto left = sequenceWait - std::chrono::duration_cast<std::chrono::milliseconds>(
-                                           std::chrono::steady_clock::now() - lastByte_);
-      if (!readBytes(std::max(left, std::chrono::milliseconds{0}))) decoder_.expire();
+      // A signal that cuts the wait short does not cut the sequence.
+      const auto waitedSoFar = std::chrono::steady_clock::now() - lastByte_;
+      const auto left =
+          sequenceWait - std::chrono::duration_cast<std::chrono::milliseconds>(waitedSoFar);
+      if (!readBytes(std::max(left, std::chrono::milliseconds{0})) &&
+          std::chrono::steady_clock::now() - lastByte_ >= sequenceWait) {
+        decoder_.expire();
+      }
       continue;
     }
     if (waited) return {};
