@@ -16,6 +16,9 @@ Single storeSingle(Extended x);
 // The greatest whole number not above x, at x's own precision.
 Extended floorOf(Extended x);
 
+// One more, stored: the step of every counter and count of the game.
+inline Single nextCount(Single counter) { return storeSingle(Extended{counter} + 1); }
+
 // Nearest 16-bit integer, halves to even; "Overflow" outside -32768..32767.
 std::int16_t roundNonWholeToInt(Extended x);
 

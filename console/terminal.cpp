@@ -139,7 +139,7 @@ void Terminal::take() {
 }
 
 // Leaves the terminal as it was found, but for the content of the screen.
-void Terminal::leave() {
+void Terminal::giveBack() {
   if (!taken_) return;
   emergencyArmed = 0;
   taken_ = false;
@@ -155,8 +155,6 @@ void Terminal::leave() {
   }
   ::tcsetattr(fd_, TCSADRAIN, &saved_);
 }
-
-void Terminal::giveBack() { leave(); }
 
 void Terminal::readSize() {
   winsize size{};
@@ -177,14 +175,14 @@ void Terminal::service() {
   servicing_ = true;
   if (terminateSignal != 0) {
     const int signal = terminateSignal;
-    leave();
+    giveBack();
     restoreDefault(signal, onTerminate);
     unblock(signal);
     ::raise(signal);
   }
   if (stopRequested != 0) {
     stopRequested = 0;
-    leave();
+    giveBack();
     restoreDefault(SIGTSTP, onStop);
     unblock(SIGTSTP);
     ::raise(SIGTSTP);  // stops here until continued

@@ -39,7 +39,6 @@ class Terminal {
 
  private:
   void take();
-  void leave();
   void readSize();
   void draw(const Screen& screen);
 

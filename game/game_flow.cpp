@@ -45,7 +45,7 @@ void showTitle(GameContext& context, GameState& /*state*/) {
        {"PIVRAK", "", "Use [SpaceBar] to move,", "[S] to swap letters or", "[Q] to Quit..."}) {
     console.printLine(line);
   }
-  for (Single pass = 1; pass <= attractPieces; pass = storeSingle(pass + 1.0L)) {
+  for (Single pass = 1; pass <= attractPieces; pass = nextCount(pass)) {
     const TextValue key = console.pollKey();
     if (isQuitKey(key)) quitGame(context);
     if (!key.empty()) return;  // any other key starts the game at once
@@ -56,7 +56,7 @@ void showTitle(GameContext& context, GameState& /*state*/) {
 
 void countedPause(GameContext& context, Single steps) {
   std::uint32_t counted = 0;
-  for (Single counter = 1; counter <= steps; counter = storeSingle(counter + 1.0L)) {
+  for (Single counter = 1; counter <= steps; counter = nextCount(counter)) {
     ++counted;
   }
   context.console.pause(counted);

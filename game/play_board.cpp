@@ -3,6 +3,7 @@
 #include "console/day_clock.h"
 #include "console/text_console.h"
 #include "game/game_flow.h"
+#include "game/scrambler.h"
 
 namespace pivrak {
 
@@ -15,15 +16,6 @@ const TextValue upperS = "S";
 
 void printAt(TextConsole& console, Extended row, Extended column) {
   console.placeCursor(roundToInt(row), roundToInt(column));
-}
-
-TextValue joinSlots(const GameState& state) {
-  TextValue joined;
-  const std::int16_t length = roundToInt(state.wordLength);
-  for (std::int16_t j = 1; j <= length; ++j) {
-    assignText(joined, concatText(joined, state.slots.element(j)));
-  }
-  return joined;
 }
 
 }  // namespace
@@ -52,7 +44,7 @@ void showBoard(GameContext& context, GameState& state) {
   while (key.empty()) assignText(key, console.pollKey());
   if (isQuitKey(key)) quitGame(context);
 
-  for (Single i = 1; i <= state.wordLength; i = storeSingle(i + 1.0L)) {
+  for (Single i = 1; i <= state.wordLength; i = nextCount(i)) {
     countedPause(context, revealPauseSteps);
     printAt(console, dashRow, firstDashColumn + Extended{i});
     console.printLine(" ");
@@ -78,17 +70,17 @@ void playLoop(GameContext& context, GameState& state) {
     assignText(state.lastKey, console.pollKey());
 
     if (textEquals(state.lastKey, lowerS) || textEquals(state.lastKey, upperS)) {
-      state.moveCount = storeSingle(Extended{state.moveCount} + 1);
+      state.moveCount = nextCount(state.moveCount);
       const std::int16_t left = roundToInt(state.cursorPos);
       const std::int16_t right = roundToInt(Extended{state.cursorPos} + 1);
       swapTexts(state.slots.element(left), state.slots.element(right));
-      assignText(state.arrangement, joinSlots(state));
+      assignText(state.arrangement, joinedSlots(state));
       printAt(console, playRow, playColumn + 1);
       console.printLine(state.arrangement);
     }
     if (textEquals(state.lastKey, state.moveKey)) {
-      state.moveCount = storeSingle(Extended{state.moveCount} + 1);
-      state.cursorPos = storeSingle(Extended{state.cursorPos} + 1);
+      state.moveCount = nextCount(state.moveCount);
+      state.cursorPos = nextCount(state.cursorPos);
       printAt(console, upperMarkRow, markEraseColumn);
       console.printLine(markErase);
       printAt(console, lowerMarkRow, markEraseColumn);

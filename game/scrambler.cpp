@@ -8,8 +8,6 @@ namespace pivrak {
 
 namespace {
 
-Single nextCount(Single counter) { return storeSingle(static_cast<Extended>(counter) + 1); }
-
 // True when some reordering of the word spells a different text: it has two
 // different characters.
 bool canDiffer(const TextValue& word) {
@@ -20,6 +18,14 @@ bool canDiffer(const TextValue& word) {
 }
 
 }  // namespace
+
+TextValue joinedSlots(const GameState& state) {
+  TextValue joined;
+  for (Single v = 1; v <= state.wordLength; v = nextCount(v)) {
+    assignText(joined, concatText(joined, state.slots.element(roundToInt(v))));
+  }
+  return joined;
+}
 
 void scrambleWord(GameContext& context, GameState& state) {
   const Single length = state.wordLength;
@@ -45,10 +51,7 @@ void scrambleWord(GameContext& context, GameState& state) {
       assignText(state.slots.element(roundToInt(z)), state.letters.element(letter));
     }
 
-    for (Single v = 1; v <= length; v = nextCount(v)) {
-      assignText(state.arrangement,
-                 concatText(state.arrangement, state.slots.element(roundToInt(v))));
-    }
+    assignText(state.arrangement, concatText(state.arrangement, joinedSlots(state)));
 
     if (!textEquals(state.arrangement, state.word) || !mustDiffer) return;
 

@@ -13,4 +13,7 @@ namespace pivrak {
 // placement pass.
 void scrambleWord(GameContext& context, GameState& state);
 
+// Slots 1 to wordLength joined in order: the arrangement as shown.
+TextValue joinedSlots(const GameState& state);
+
 }  // namespace pivrak

@@ -86,8 +86,7 @@ void drawWord(GameContext& context, GameState& state) {
 
   // Reads forward from the first item, dropping the ones before the drawn word.
   const Single limit = state.drawnNumber;
-  for (Single counter = 1; counter <= limit;
-       counter = storeSingle(static_cast<Extended>(counter) + 1)) {
+  for (Single counter = 1; counter <= limit; counter = nextCount(counter)) {
     assignText(state.word, context.words.readWord());
   }
   state.wordLength = static_cast<Single>(textLength(state.word));
