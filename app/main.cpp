@@ -10,10 +10,10 @@
 #include "console/random_generator.h"
 #include "console/run_time_error.h"
 #include "console/run_time_error_report.h"
-#include "console/sleep_pause.h"
-#include "console/stream_io.h"
-#include "console/terminal.h"
-#include "console/terminal_keys.h"
+#include "platform/posix/sleep_pause.h"
+#include "platform/posix/stream_io.h"
+#include "platform/posix/terminal.h"
+#include "platform/posix/terminal_keys.h"
 #include "console/text_console.h"
 #include "game/game_flow.h"
 #include "game/game_state.h"
@@ -55,7 +55,7 @@ int main() {
   }
 
   SleepPause pause(tty);
-  TextConsole console(*keys, *output, pause, inputIsTerminal, outputIsTerminal);
+  TextConsole console(*keys, *output, pause);
   DayClock clock;
   RandomGenerator random;
   WordList words;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "console/activity.h"
 #include "console/numeric.h"
 #include "console/text_value.h"
 
@@ -15,7 +16,8 @@ struct ClockReading {
   std::uint8_t hour, minute, second, hundredth;
 };
 
-// The platform's local wall-clock time, cut down to whole hundredths.
+// The platform's local wall-clock time, cut down to whole hundredths (each
+// platform has its own).
 ClockReading readSystemClock();
 
 class DayClock {
@@ -24,6 +26,9 @@ class DayClock {
   using Source = std::function<ClockReading()>;
 
   explicit DayClock(Source source = readSystemClock);
+
+  // Each reading is noted there, so that a key poll does not sleep past it.
+  void watch(Activity* activity) { activity_ = activity; }
 
   // One reading.
   ClockReading readClock();
@@ -35,6 +40,7 @@ class DayClock {
 
  private:
   Source source_;
+  Activity* activity_ = nullptr;
 };
 
 }  // namespace pivrak

@@ -27,6 +27,7 @@ Single RandomGenerator::nextRandom(Single selector) {
 }
 
 void RandomGenerator::step() {
+  if (activity_ != nullptr) activity_->note();
   // Wrapping 32-bit arithmetic keeps the low 24 bits right, as 2^24 divides
   // 2^32.
   state_ = (state_ * multiplier + increment) & stateMask;

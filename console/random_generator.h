@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "console/activity.h"
 #include "console/numeric.h"
 
 namespace pivrak {
@@ -24,6 +25,9 @@ class RandomGenerator {
   // value, positive steps, negative resets the state from the pattern first.
   Single nextRandom(Single selector);
 
+  // Each draw is noted there, so that a key poll does not sleep past it.
+  void watch(Activity* activity) { activity_ = activity; }
+
   std::uint32_t state() const { return state_; }
   void setState(std::uint32_t state) { state_ = state & stateMask; }
 
@@ -32,6 +36,7 @@ class RandomGenerator {
   Single value() const;
 
   std::uint32_t state_ = startState;
+  Activity* activity_ = nullptr;
 };
 
 }  // namespace pivrak

@@ -32,6 +32,10 @@ class Screen {
   void terminalLineEnd();
   // No range check here: the console checks before it moves the cursor.
   void setCursor(int row, int column);
+  // The terminal's own cursor: shown until the console first writes or
+  // moves it, hidden from then on while the program runs.
+  void hideCursor() { cursorHidden_ = true; }
+  bool cursorHidden() const { return cursorHidden_; }
 
   int cursorRow() const { return cursorRow_; }
   int cursorColumn() const { return cursorColumn_; }  // 1 to 81
@@ -52,6 +56,7 @@ class Screen {
   std::array<Cell, static_cast<std::size_t>(rows) * columns> cells_{};
   int cursorRow_ = 1;
   int cursorColumn_ = 1;
+  bool cursorHidden_ = false;
   std::uint64_t clearCount_ = 0;
   std::uint64_t changeCount_ = 0;
 };

@@ -5,14 +5,8 @@
 
 namespace pivrak {
 
-TextConsole::TextConsole(KeySource& keys, ConsoleOutput& output, StepPause& pause,
-                         bool inputIsTerminal, bool outputIsTerminal)
-    : keys_(keys),
-      output_(output),
-      pause_(pause),
-      inputIsTerminal_(inputIsTerminal),
-      outputIsTerminal_(outputIsTerminal),
-      stream_(output.stream()) {}
+TextConsole::TextConsole(KeySource& keys, ConsoleOutput& output, StepPause& pause)
+    : keys_(keys), output_(output), pause_(pause), stream_(output.stream()) {}
 
 void TextConsole::clearScreen() {
   // What was written before the clear still reaches the terminal.
@@ -55,7 +49,7 @@ void TextConsole::printNumber(Single x) { printText(TextValue(numberItemText(x))
 
 TextValue TextConsole::pollKey() {
   output_.present(screen_);
-  return keys_.pollKey();
+  return keys_.pollKey(false);
 }
 
 void TextConsole::pause(std::uint32_t steps) {

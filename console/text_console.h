@@ -18,10 +18,15 @@ class KeySource {
  public:
   virtual ~KeySource() = default;
   // One key as a text of one or two characters, or "" when none is pending.
+  // idle: nothing has happened since the previous poll found no key, so the
+  // game is in a loop that only a key can change; the source may then wait,
+  // with no timeout, for a key, a signal or a hang-up before it answers.
   // May end the program (end of input) by throwing ProgramEnd.
-  virtual TextValue pollKey() = 0;
+  virtual TextValue pollKey(bool idle) = 0;
   // Drops every key typed so far.
   virtual void discardPending() = 0;
+  // The keys come from the terminal the player types at.
+  virtual bool isTerminal() const = 0;
 };
 
 // What shows the screen model, and what takes printed text when standard
@@ -34,6 +39,8 @@ class ConsoleOutput {
   // The stream that printed text goes to instead of the screen, with CR LF
   // line ends; null when printed text goes to the screen.
   virtual StreamBuffer* stream() = 0;
+  // The screen is shown on the terminal the player looks at.
+  virtual bool isTerminal() const = 0;
 };
 
 // Real time for counted pauses: a given number of steps, slept.
@@ -45,8 +52,7 @@ class StepPause {
 
 class TextConsole {
  public:
-  TextConsole(KeySource& keys, ConsoleOutput& output, StepPause& pause, bool inputIsTerminal,
-              bool outputIsTerminal);
+  TextConsole(KeySource& keys, ConsoleOutput& output, StepPause& pause);
 
   void clearScreen();
   // Row 1 to 25, column 1 to 80; anything else: "Illegal function call".
@@ -68,8 +74,8 @@ class TextConsole {
   void reportLineEnd();
   void discardKeys() { keys_.discardPending(); }
 
-  bool inputIsTerminal() const { return inputIsTerminal_; }
-  bool outputIsTerminal() const { return outputIsTerminal_; }
+  bool inputIsTerminal() const { return keys_.isTerminal(); }
+  bool outputIsTerminal() const { return output_.isTerminal(); }
   const Screen& screen() const { return screen_; }
 
  private:
@@ -81,8 +87,6 @@ class TextConsole {
   KeySource& keys_;
   ConsoleOutput& output_;
   StepPause& pause_;
-  bool inputIsTerminal_;
-  bool outputIsTerminal_;
   StreamBuffer* stream_;  // fixed for the run: null when printing to the screen
   // The column of the redirected stream, for the line-fit rule (1 to 81).
   int streamColumn_ = 1;

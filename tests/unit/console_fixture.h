@@ -23,8 +23,10 @@ class ScriptedKeys : public KeySource {
   int idlePollsBeforeEnd = 200;
   int polls = 0;
   int discards = 0;
+  bool fromTerminal = true;  // false: as redirected standard input
 
-  TextValue pollKey() override {
+  bool isTerminal() const override { return fromTerminal; }
+  TextValue pollKey(bool /*idle*/) override {
     ++polls;
     if (!script.empty()) {
       TextValue key = script.front();
@@ -50,6 +52,7 @@ class RecordingOutput : public ConsoleOutput {
 
   void present(const Screen&) override { ++presents; }
   StreamBuffer* stream() override { return toStream_ ? &buffer_ : nullptr; }
+  bool isTerminal() const override { return !toStream_; }
   // What reached the stream's file so far (without what is still buffered).
   const std::string& sent() const { return sent_; }
   // Everything printed, the buffered rest included.
@@ -80,7 +83,7 @@ struct ConsoleFixture {
   ScriptedKeys keys;
   RecordingOutput output;
   RecordingPause pause;
-  TextConsole console{keys, output, pause, true, true};
+  TextConsole console{keys, output, pause};
 
   void type(std::initializer_list<TextValue> keysToType) {
     for (const TextValue& key : keysToType) keys.script.push_back(key);

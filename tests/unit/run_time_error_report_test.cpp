@@ -55,10 +55,10 @@ TEST(RunTimeErrorReport, OnTheBottomRowTheWholeScreenScrolls) {
 
 TEST(RunTimeErrorReport, RedirectedItGoesToTheStreamAndDoesNotWait) {
   testkit::ScriptedKeys keys;
+  keys.fromTerminal = false;
   testkit::RecordingOutput output(/*toStream=*/true);
   testkit::RecordingPause pause;
-  TextConsole console(keys, output, pause, /*inputIsTerminal=*/false,
-                      /*outputIsTerminal=*/false);
+  TextConsole console(keys, output, pause);
   reportRunTimeError(console, errorOf("Syntax error"));
   EXPECT_EQ(output.written(), "\r\nSyntax error in module PIVRAK   at address 1A2B:0042\r\n");
   EXPECT_TRUE(pause.pauses.empty());

@@ -20,6 +20,7 @@ class StreamOutput : public ConsoleOutput {
   StreamOutput& operator=(const StreamOutput&) = delete;
   void present(const Screen&) override {}
   StreamBuffer* stream() override { return &buffer_; }
+  bool isTerminal() const override { return false; }
 
  private:
   StreamBuffer buffer_;
@@ -31,9 +32,10 @@ class StreamKeys : public KeySource {
   // signal interrupts the read (either may be null).
   StreamKeys(int fd, StreamBuffer* output, Terminal* terminal)  // NOLINT(*-member-init)
       : fd_(fd), output_(output), terminal_(terminal) {}
-  TextValue pollKey() override;
+  TextValue pollKey(bool idle) override;
   // Redirected input is read as it comes; nothing is typed ahead to drop.
   void discardPending() override {}
+  bool isTerminal() const override { return false; }
 
  private:
   void refill();

@@ -1,11 +1,11 @@
-#include "console/stream_io.h"
+#include "platform/posix/stream_io.h"
 
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "console/program_end.h"
-#include "console/terminal.h"
+#include "platform/posix/terminal.h"
 
 namespace pivrak {
 
@@ -20,7 +20,7 @@ StreamOutput::~StreamOutput() {
   }
 }
 
-TextValue StreamKeys::pollKey() {
+TextValue StreamKeys::pollKey(bool /*idle*/) {
   if (next_ == end_) refill();
   return TextValue::ofCode(buffer_[next_++]);
 }

@@ -1,4 +1,4 @@
-#include "console/terminal_keys.h"
+#include "platform/posix/terminal_keys.h"
 
 #include <poll.h>
 #include <termios.h>
@@ -11,7 +11,7 @@
 
 namespace pivrak {
 
-TextValue TerminalKeys::pollKey() {
+TextValue TerminalKeys::pollKey(bool /*idle*/) {
   bool waited = false;
   for (;;) {
     terminal_.service();

@@ -1,4 +1,4 @@
-#include "console/terminal.h"
+#include "platform/posix/terminal.h"
 
 #include <poll.h>
 #include <sys/ioctl.h>

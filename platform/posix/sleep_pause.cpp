@@ -1,9 +1,9 @@
-#include "console/sleep_pause.h"
+#include "platform/posix/sleep_pause.h"
 
 #include <cerrno>
 #include <ctime>
 
-#include "console/terminal.h"
+#include "platform/posix/terminal.h"
 
 namespace pivrak {
 

@@ -58,6 +58,7 @@ class TerminalOutput : public ConsoleOutput {
   explicit TerminalOutput(Terminal& terminal) : terminal_(terminal) {}
   void present(const Screen& screen) override { terminal_.present(screen); }
   StreamBuffer* stream() override { return nullptr; }
+  bool isTerminal() const override { return true; }
 
  private:
   Terminal& terminal_;

@@ -6,7 +6,7 @@
 #include <chrono>
 
 #include "console/key_decoder.h"
-#include "console/terminal.h"
+#include "platform/posix/terminal.h"
 #include "console/text_console.h"
 
 namespace pivrak {
@@ -21,8 +21,9 @@ class TerminalKeys : public KeySource {
   // output: flushed before a wait for bytes (null when it needs none).
   TerminalKeys(int inputFd, Terminal& terminal, StreamBuffer* output)
       : fd_(inputFd), terminal_(terminal), output_(output) {}
-  TextValue pollKey() override;
+  TextValue pollKey(bool idle) override;
   void discardPending() override;
+  bool isTerminal() const override { return true; }
 
  private:
   // Waits up to timeout for bytes and feeds them; false when none came.
