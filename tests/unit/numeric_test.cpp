@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -49,6 +50,17 @@ TEST(Numeric, StoreSingleRoundsToTheNearestSingle) {
   EXPECT_EQ(storeSingle(3.4028235e38L), FLT_MAX);
   // Underflow passes silently.
   EXPECT_EQ(storeSingle(1e-50L), 0.0f);
+}
+
+TEST(Numeric, StoreSingleOverflowsFromTheLargestSinglePlusHalfAnUlp) {
+  // The last place of the largest Single is 2^104: from half of it on, the
+  // value would round to infinity (the tie goes away from its odd last digit).
+  const Extended halfwayUp = Extended{FLT_MAX} + 0x1p103L;
+  const Extended justBelow = std::nextafter(halfwayUp, Extended{0});
+  EXPECT_EQ(storeSingle(justBelow), FLT_MAX);
+  EXPECT_EQ(storeSingle(-justBelow), -FLT_MAX);
+  EXPECT_TRUE(raisesRunTimeError([&] { storeSingle(halfwayUp); }, "Overflow"));
+  EXPECT_TRUE(raisesRunTimeError([&] { storeSingle(-halfwayUp); }, "Overflow"));
 }
 
 TEST(Numeric, StoreSingleOverflowsBeyondTheSingleRange) {

@@ -83,6 +83,8 @@ TEST(TextValue, IllegalArgumentsStop) {
       {"concatText over 32767", [] { concatText(repeatChar(32767, 65), "B"); }},
       {"concatText of two halves over 32767",
        [] { concatText(repeatChar(16384, 65), repeatChar(16384, 66)); }},
+      {"concatText of a short text and a long one over 32767",
+       [] { concatText("B", repeatChar(32767, 65)); }},
   };
   for (const auto& c : cases) {
     EXPECT_TRUE(raisesRunTimeError(c.step, "Illegal function call")) << c.what;
@@ -97,10 +99,13 @@ TEST(TextValue, TextLongerThanTheLimitIsOutOfStringSpace) {
 
 TEST(TextValue, ConcatJoinsAndKeepsTheEmptyTextNeutral) {
   EXPECT_EQ(concatText("AB", "CD"), TextValue("ABCD"));
+  EXPECT_EQ(concatText("A", "BCD"), TextValue("ABCD"));
+  EXPECT_EQ(concatText("ABC", "D"), TextValue("ABCD"));
   EXPECT_EQ(concatText("", "AB"), TextValue("AB"));
   EXPECT_EQ(concatText("AB", ""), TextValue("AB"));
   EXPECT_EQ(concatText("", ""), TextValue(""));
   EXPECT_EQ(textLength(concatText(repeatChar(32766, 65), "B")), 32767);
+  EXPECT_EQ(textLength(concatText("B", repeatChar(32766, 65))), 32767);
 }
 
 TEST(TextValue, RepeatCharUsesTheLowEightBits) {
@@ -148,12 +153,34 @@ TEST(TextArray, CreateGivesEmptyElementsZeroToU) {
   for (std::int16_t i = 0; i <= 4; ++i) {
     EXPECT_EQ(array.element(i), TextValue(""));
   }
-  EXPECT_TRUE(raisesRunTimeError([&] { array.element(5); }, "Subscript out of range"));
-  EXPECT_TRUE(raisesRunTimeError([&] { array.element(-1); }, "Subscript out of range"));
 
   TextArray single;
   createTextArray(single, 0);
   EXPECT_EQ(single.element(0), TextValue(""));
+}
+
+TEST(TextArray, SubscriptOutOfRangeStopsThroughEitherAccess) {
+  TextArray created;
+  createTextArray(created, 4);
+  TextArray neverCreated;
+  const struct {
+    const char* what;
+    TextArray& array;
+    std::int16_t index;
+  } cases[] = {
+      {"element(5) of 0 to 4", created, 5},
+      {"element(-1) of 0 to 4", created, -1},
+      {"element(0) of an array never created", neverCreated, 0},
+  };
+  for (const auto& c : cases) {
+    const TextArray& readOnly = c.array;
+    EXPECT_TRUE(
+        raisesRunTimeError([&] { (void)readOnly.element(c.index); }, "Subscript out of range"))
+        << "const " << c.what;
+    EXPECT_TRUE(
+        raisesRunTimeError([&] { (void)c.array.element(c.index); }, "Subscript out of range"))
+        << c.what;
+  }
 }
 
 TEST(TextArray, SwapExchangesElements) {

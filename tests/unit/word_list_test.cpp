@@ -44,6 +44,17 @@ TEST(WordListTest, BuiltInListHolds43ItemsThenRunsOut) {
   }
 }
 
+TEST(WordListTest, RewindStartsAgainAtTheFirstItem) {
+  // Within the first line, and from the second: both halves of the cursor go back.
+  for (const int itemsRead : {2, 9}) {
+    WordList words;
+    for (int i = 0; i < itemsRead; ++i) words.readWord();
+    words.rewindWords();
+    EXPECT_EQ(text(words.readWord()), "HELLO") << "after " << itemsRead;
+    EXPECT_EQ(text(words.readWord()), "ENCYCLOPEDIA") << "after " << itemsRead;
+  }
+}
+
 struct ItemCase {
   const char* name;
   std::vector<std::string> lines;
