@@ -99,8 +99,8 @@ TEST(TextConsole, PlaceCursorChecksItsArguments) {
   for (const auto& [row, column] : bad) {
     SCOPED_TRACE(std::to_string(row) + "," + std::to_string(column));
     EXPECT_TRUE(testkit::raisesRunTimeError(
-        [&] {
-          f.console.placeCursor(static_cast<std::int16_t>(row), static_cast<std::int16_t>(column));
+        [&f, r = static_cast<std::int16_t>(row), c = static_cast<std::int16_t>(column)] {
+          f.console.placeCursor(r, c);
         },
         "Illegal function call"));
     EXPECT_EQ(cursorOf(f).row, 7);
