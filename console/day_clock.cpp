@@ -1,9 +1,18 @@
 #include "console/day_clock.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
 namespace pivrak {
+
+ClockReading clockReadingOf(const std::tm& local, long nanoseconds) {
+  constexpr long nanosecondsPerHundredth = 10'000'000;
+  return ClockReading{static_cast<std::uint8_t>(local.tm_hour),
+                      static_cast<std::uint8_t>(local.tm_min),
+                      static_cast<std::uint8_t>(std::min(local.tm_sec, 59)),
+                      static_cast<std::uint8_t>(nanoseconds / nanosecondsPerHundredth)};
+}
 
 DayClock::DayClock(Source source) : source_(std::move(source)) {}
 

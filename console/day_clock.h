@@ -4,6 +4,7 @@
 // combines always belong to the same instant.
 
 #include <cstdint>
+#include <ctime>
 #include <functional>
 
 #include "console/activity.h"
@@ -19,6 +20,11 @@ struct ClockReading {
 // The platform's local wall-clock time, cut down to whole hundredths (each
 // platform has its own).
 ClockReading readSystemClock();
+
+// A broken-down local time and the nanoseconds within its second as a
+// reading: a leap second (tm_sec 60) reads as 59, and the hundredths are cut
+// down, never rounded up into the next second.
+ClockReading clockReadingOf(const std::tm& local, long nanoseconds);
 
 class DayClock {
  public:

@@ -3,11 +3,16 @@
 // intermediate result is Extended (x86-64 long double: a 64-bit significand).
 
 #include <cstdint>
+#include <limits>
 
 namespace pivrak {
 
 using Single = float;
 using Extended = long double;
+
+static_assert(std::numeric_limits<Extended>::digits >= 64,
+              "Extended intermediate precision needs a long double with a 64-bit significand "
+              "(MSVC's long double is a double)");
 
 // Rounds an intermediate result to the Single it is stored as. A value beyond
 // the Single range, an infinity or a NaN stops the program with "Overflow".

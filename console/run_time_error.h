@@ -13,8 +13,9 @@ namespace pivrak {
 // can swallow it on the way to the report.
 struct RunTimeError {
   std::string message;
-  // The place of the failure, shown as SSSS:OOOO: a tag of the source file
-  // and the line of the failing step.
+  // The place of the failure, shown as SSSS:OOOO: a tag of the failing
+  // source file (32-bit FNV-1a of its base name, the two halves xored) and
+  // the line of the failing step.
   std::uint16_t segment = 0;
   std::uint16_t offset = 0;
 };

@@ -41,12 +41,6 @@ void assignText(TextValue& variable, TextValue&& text) {
   variable = std::move(text);
 }
 
-int compareTexts(const TextValue& a, const TextValue& b) {
-  // std::string_view compares char_traits<char>, which orders as unsigned char.
-  const int order = a.view().compare(b.view());
-  return order < 0 ? -1 : (order > 0 ? 1 : 0);
-}
-
 TextValue concatText(const TextValue& a, const TextValue& b) {
   if (a.size() + b.size() > TextValue::maxLength) {
     runTimeError("Illegal function call");

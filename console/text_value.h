@@ -51,9 +51,6 @@ inline bool textEquals(const TextValue& a, const TextValue& b) {
   if (a.code(0) != b.code(0)) return false;
   return a.size() == 1 || a.view().substr(1) == b.view().substr(1);
 }
-// The order behind the comparison: unsigned codes, first difference decides,
-// a text's beginning comes before the text.
-int compareTexts(const TextValue& a, const TextValue& b);
 TextValue concatText(const TextValue& a, const TextValue& b);
 TextValue midText(const TextValue& s, std::int16_t position, std::int16_t count);
 TextValue leftText(const TextValue& s, std::int16_t count);

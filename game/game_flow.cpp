@@ -1,18 +1,17 @@
 #include "game/game_flow.h"
 
-#include "console/program_end.h"
+#include "console/numeric.h"
 #include "console/text_console.h"
 #include "game/play_board.h"
 #include "game/score_report.h"
 #include "game/scrambler.h"
+#include "game/shared_steps.h"
 #include "game/word_list.h"
 
 namespace pivrak {
 
 namespace {
 
-const TextValue upperQ = "Q";
-const TextValue lowerQ = "q";
 constexpr Single attractPieces = 10;
 constexpr Single attractPauseSteps = 1000;
 
@@ -53,25 +52,5 @@ void showTitle(GameContext& context, GameState& /*state*/) {
     console.printText("HE");
   }
 }
-
-void countedPause(GameContext& context, Single steps) {
-  std::uint32_t counted = 0;
-  for (Single counter = 1; counter <= steps; counter = nextCount(counter)) {
-    ++counted;
-  }
-  context.console.pause(counted);
-}
-
-void quitGame(GameContext& context) {
-  TextConsole& console = context.console;
-  console.printLine("");
-  console.printLine("QUITER!!!");
-  console.printLine("");
-  endProgram();
-}
-
-bool isQuitKey(const TextValue& key) { return textEquals(key, upperQ) || textEquals(key, lowerQ); }
-
-void endProgram() { throw ProgramEnd{}; }
 
 }  // namespace pivrak

@@ -1,9 +1,11 @@
 #include "game/play_board.h"
 
 #include "console/day_clock.h"
+#include "console/numeric.h"
 #include "console/text_console.h"
-#include "game/game_flow.h"
+#include "game/board_layout.h"
 #include "game/scrambler.h"
+#include "game/shared_steps.h"
 
 namespace pivrak {
 
@@ -13,8 +15,10 @@ constexpr std::int16_t dash = 45;
 constexpr std::int16_t blank = 32;
 const TextValue lowerS = "s";
 const TextValue upperS = "S";
+constexpr Single revealPauseSteps = 80;  // before each revealed letter
 
-void printAt(TextConsole& console, Extended row, Extended column) {
+// Positions are worked out as Single values and go through roundToInt.
+void placeCursorAt(TextConsole& console, Extended row, Extended column) {
   console.placeCursor(roundToInt(row), roundToInt(column));
 }
 
@@ -25,19 +29,19 @@ void showBoard(GameContext& context, GameState& state) {
   TextConsole& console = context.console;
   const std::int16_t length = roundToInt(state.wordLength);
 
-  printAt(console, wordRow, wordColumn);
-  console.printText("Your Word is: ");
+  placeCursorAt(console, wordRow, wordColumn);
+  console.printText(TextValue(wordLabel));
   console.printLine(state.word);
-  printAt(console, underlineRow, underlineColumn);
-  console.printText("--------------");
+  placeCursorAt(console, underlineRow, underlineColumn);
+  console.printText(repeatChar(wordLabelLength, dash));
   console.printLine(repeatChar(length, dash));
-  printAt(console, scrambledRow, scrambledColumn);
-  console.printText("The scrambled word is: ");
+  placeCursorAt(console, scrambledRow, scrambledColumn);
+  console.printText(TextValue(scrambledLabel));
   console.printLine(state.arrangement);
-  printAt(console, dashRow, dashColumn);
-  console.printText(repeatChar(23, blank));
+  placeCursorAt(console, dashRow, dashColumn);
+  console.printText(repeatChar(scrambledLabelLength, blank));
   console.printLine(repeatChar(length, dash));
-  printAt(console, promptRow, promptColumn);
+  placeCursorAt(console, promptRow, promptColumn);
   console.printLine("Press any key to begin!");
 
   TextValue key;
@@ -46,12 +50,12 @@ void showBoard(GameContext& context, GameState& state) {
 
   for (Single i = 1; i <= state.wordLength; i = nextCount(i)) {
     countedPause(context, revealPauseSteps);
-    printAt(console, dashRow, firstDashColumn + Extended{i});
+    placeCursorAt(console, dashRow, firstDashColumn + Extended{i});
     console.printLine(" ");
-    printAt(console, playRow, playColumn + Extended{i});
+    placeCursorAt(console, playRow, playColumn + Extended{i});
     console.printLine(state.slots.element(roundToInt(i)));
   }
-  printAt(console, promptRow, promptColumn);
+  placeCursorAt(console, promptRow, promptColumn);
   console.printLine(repeatChar(promptEraseLength, blank));
   assignText(state.startTime, context.clock.timeOfDayText());
 }
@@ -63,9 +67,9 @@ void playLoop(GameContext& context, GameState& state) {
   const TextValue markErase =
       repeatChar(roundToInt(markEraseExtra + Extended{state.wordLength}), blank);
   for (;;) {
-    printAt(console, upperMarkRow, markColumn + Extended{state.cursorPos});
+    placeCursorAt(console, upperMarkRow, markColumn + Extended{state.cursorPos});
     console.printLine(state.cursorMark);
-    printAt(console, lowerMarkRow, markColumn + Extended{state.cursorPos});
+    placeCursorAt(console, lowerMarkRow, markColumn + Extended{state.cursorPos});
     console.printLine(state.cursorMark);
     assignText(state.lastKey, console.pollKey());
 
@@ -75,15 +79,15 @@ void playLoop(GameContext& context, GameState& state) {
       const std::int16_t right = roundToInt(Extended{state.cursorPos} + 1);
       swapTexts(state.slots.element(left), state.slots.element(right));
       assignText(state.arrangement, joinedSlots(state));
-      printAt(console, playRow, playColumn + 1);
+      placeCursorAt(console, playRow, playColumn + 1);
       console.printLine(state.arrangement);
     }
     if (textEquals(state.lastKey, state.moveKey)) {
       state.moveCount = nextCount(state.moveCount);
       state.cursorPos = nextCount(state.cursorPos);
-      printAt(console, upperMarkRow, markEraseColumn);
+      placeCursorAt(console, upperMarkRow, markEraseColumn);
       console.printLine(markErase);
-      printAt(console, lowerMarkRow, markEraseColumn);
+      placeCursorAt(console, lowerMarkRow, markEraseColumn);
       console.printLine(markErase);
     }
     if (Extended{state.cursorPos} > Extended{state.wordLength} - 1) {

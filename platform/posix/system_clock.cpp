@@ -11,11 +11,7 @@ ClockReading readSystemClock() {
   clock_gettime(CLOCK_REALTIME, &now);
   tm local{};
   localtime_r(&now.tv_sec, &local);
-  // A leap second (tm_sec 60) is held at 59 so that the fields stay in range.
-  const int second = local.tm_sec > 59 ? 59 : local.tm_sec;
-  return ClockReading{static_cast<std::uint8_t>(local.tm_hour),
-                      static_cast<std::uint8_t>(local.tm_min), static_cast<std::uint8_t>(second),
-                      static_cast<std::uint8_t>(now.tv_nsec / 10000000)};
+  return clockReadingOf(local, now.tv_nsec);
 }
 
 }  // namespace pivrak

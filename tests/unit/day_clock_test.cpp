@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <string>
+#include <vector>
 
 namespace pivrak {
 namespace {
@@ -47,6 +49,30 @@ TEST(DayClockTest, SecondsRoundOnceFromTheExactQuotient) {
   EXPECT_EQ(static_cast<double>(early.secondsSinceMidnight()), 0.00999999977648258209228515625);
   DayClock late([] { return ClockReading{23, 59, 59, 99}; });
   EXPECT_EQ(static_cast<double>(late.secondsSinceMidnight()), 86399.9921875);
+}
+
+TEST(DayClockTest, BrokenDownTimeReadsLeapSecondAs59AndCutsTheHundredths) {
+  struct Case {
+    int hour, minute, second;
+    long nanoseconds;
+    ClockReading reading;
+  };
+  const Case cases[] = {
+      {10, 20, 30, 0, {10, 20, 30, 0}},          {10, 20, 30, 9'999'999, {10, 20, 30, 0}},
+      {10, 20, 30, 10'000'000, {10, 20, 30, 1}}, {10, 20, 30, 999'999'999, {10, 20, 30, 99}},
+      {23, 59, 60, 0, {23, 59, 59, 0}},          {23, 59, 60, 999'999'999, {23, 59, 59, 99}},
+  };
+  for (const Case& c : cases) {
+    std::tm local{};
+    local.tm_hour = c.hour;
+    local.tm_min = c.minute;
+    local.tm_sec = c.second;
+    const ClockReading r = clockReadingOf(local, c.nanoseconds);
+    const auto fields = [](const ClockReading& x) {
+      return std::vector<int>{x.hour, x.minute, x.second, x.hundredth};
+    };
+    EXPECT_EQ(fields(r), fields(c.reading)) << c.second << " s " << c.nanoseconds << " ns";
+  }
 }
 
 TEST(DayClockTest, SystemClockFieldsInRange) {

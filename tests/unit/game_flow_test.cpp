@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/shared_steps.h"
 #include "tests/unit/game_fixture.h"
 
 namespace pivrak {

@@ -3,23 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
-#include "console/run_time_error.h"
+#include "tests/unit/expect_run_time_error.h"
 
 namespace pivrak {
 namespace {
 
-template <typename Step>
-void expectOverflow(Step step, Extended x) {
-  try {
-    step(x);
-    ADD_FAILURE() << x << " did not stop";
-  } catch (const RunTimeError& error) {
-    EXPECT_EQ(error.message, "Overflow") << x;
-  }
-}
+using testkit::raisesRunTimeError;
 
 TEST(Numeric, RoundToIntTakesHalvesToEven) {
   const struct {
@@ -34,11 +27,10 @@ TEST(Numeric, RoundToIntTakesHalvesToEven) {
 }
 
 TEST(Numeric, RoundToIntOverflowsOutsideSixteenBits) {
-  const auto step = [](Extended x) { roundToInt(x); };
   for (const Extended x :
        {32767.5L, 32768.0L, -32768.6L, -32769.0L, 1e30L, std::numeric_limits<Extended>::quiet_NaN(),
         std::numeric_limits<Extended>::infinity()}) {
-    expectOverflow(step, x);
+    EXPECT_TRUE(raisesRunTimeError([&] { roundToInt(x); }, "Overflow")) << x;
   }
 }
 
@@ -60,11 +52,21 @@ TEST(Numeric, StoreSingleRoundsToTheNearestSingle) {
   EXPECT_EQ(storeSingle(1e-50L), 0.0f);
 }
 
+TEST(Numeric, StoreSingleOverflowsFromTheLargestSinglePlusHalfAnUlp) {
+  // The last place of the largest Single is 2^104: from half of it on, the
+  // value would round to infinity (the tie goes away from its odd last digit).
+  const Extended halfwayUp = Extended{FLT_MAX} + 0x1p103L;
+  const Extended justBelow = std::nextafter(halfwayUp, Extended{0});
+  EXPECT_EQ(storeSingle(justBelow), FLT_MAX);
+  EXPECT_EQ(storeSingle(-justBelow), -FLT_MAX);
+  EXPECT_TRUE(raisesRunTimeError([&] { storeSingle(halfwayUp); }, "Overflow"));
+  EXPECT_TRUE(raisesRunTimeError([&] { storeSingle(-halfwayUp); }, "Overflow"));
+}
+
 TEST(Numeric, StoreSingleOverflowsBeyondTheSingleRange) {
-  const auto step = [](Extended x) { storeSingle(x); };
   for (const Extended x : {1e39L, -1e39L, 3.5e38L, std::numeric_limits<Extended>::infinity(),
                            std::numeric_limits<Extended>::quiet_NaN()}) {
-    expectOverflow(step, x);
+    EXPECT_TRUE(raisesRunTimeError([&] { storeSingle(x); }, "Overflow")) << x;
   }
 }
 

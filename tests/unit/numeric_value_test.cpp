@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "console/run_time_error.h"
 #include "console/text_value.h"
+#include "tests/unit/expect_run_time_error.h"
 
 namespace pivrak {
 namespace {
@@ -19,15 +19,6 @@ struct ValueCase {
 void expectValues(const std::vector<ValueCase>& cases) {
   for (const ValueCase& c : cases) {
     EXPECT_EQ(numericValue(TextValue(c.text)), c.value) << '"' << c.text << '"';
-  }
-}
-
-void expectOverflow(const std::string& text) {
-  try {
-    numericValue(TextValue(text));
-    ADD_FAILURE() << '"' << text << "\" did not stop";
-  } catch (const RunTimeError& error) {
-    EXPECT_EQ(error.message, "Overflow") << '"' << text << '"';
   }
 }
 
@@ -118,7 +109,7 @@ TEST(NumericValue, OverflowsOnlyAboveTheLargestDouble) {
   // it.
   for (const char* text : {"1E400", "-1E400", "1.8E308", "1.79769313486231571E308",
                            "-1.79769313486231571E308", "1E99999999999"}) {
-    expectOverflow(text);
+    EXPECT_TRUE(testkit::raisesRunTimeError([&] { numericValue(text); }, "Overflow")) << text;
   }
 }
 

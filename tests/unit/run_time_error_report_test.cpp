@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
-
 #include "tests/unit/console_fixture.h"
 
 namespace pivrak {
@@ -63,15 +61,6 @@ TEST(RunTimeErrorReport, RedirectedItGoesToTheStreamAndDoesNotWait) {
   EXPECT_EQ(output.written(), "\r\nSyntax error in module PIVRAK   at address 1A2B:0042\r\n");
   EXPECT_TRUE(pause.pauses.empty());
   EXPECT_EQ(keys.polls, 0);
-}
-
-TEST(RunTimeError, TheAddressIsTwoGroupsOfFourUpperCaseHexDigits) {
-  try {
-    runTimeError("Illegal function call");
-  } catch (const RunTimeError& error) {
-    EXPECT_EQ(error.message, "Illegal function call");
-    EXPECT_TRUE(std::regex_match(formatErrorAddress(error), std::regex("[0-9A-F]{4}:[0-9A-F]{4}")));
-  }
 }
 
 }  // namespace

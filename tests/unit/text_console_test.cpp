@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "console/run_time_error.h"
 #include "tests/unit/console_fixture.h"
+#include "tests/unit/expect_run_time_error.h"
 
 namespace pivrak {
 namespace {
@@ -98,12 +98,11 @@ TEST(TextConsole, PlaceCursorChecksItsArguments) {
   const std::pair<int, int> bad[] = {{0, 5}, {26, 1}, {3, 81}, {3, 0}, {-1, 1}, {300, 1}};
   for (const auto& [row, column] : bad) {
     SCOPED_TRACE(std::to_string(row) + "," + std::to_string(column));
-    try {
-      f.console.placeCursor(static_cast<std::int16_t>(row), static_cast<std::int16_t>(column));
-      ADD_FAILURE() << "no error";
-    } catch (const RunTimeError& error) {
-      EXPECT_EQ(error.message, "Illegal function call");
-    }
+    EXPECT_TRUE(testkit::raisesRunTimeError(
+        [&f, r = static_cast<std::int16_t>(row), c = static_cast<std::int16_t>(column)] {
+          f.console.placeCursor(r, c);
+        },
+        "Illegal function call"));
     EXPECT_EQ(cursorOf(f).row, 7);
     EXPECT_EQ(cursorOf(f).column, 9);
   }

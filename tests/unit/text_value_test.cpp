@@ -7,20 +7,12 @@
 #include <initializer_list>
 #include <string>
 
-#include "console/run_time_error.h"
+#include "tests/unit/expect_run_time_error.h"
 
 namespace pivrak {
 namespace {
 
-void expectStop(const std::function<void()>& step, const std::string& message,
-                const std::string& what) {
-  try {
-    step();
-    ADD_FAILURE() << what << " did not stop";
-  } catch (const RunTimeError& error) {
-    EXPECT_EQ(error.message, message) << what;
-  }
-}
+using testkit::raisesRunTimeError;
 
 TextValue codes(std::initializer_list<unsigned char> list) {
   return TextValue(std::string(list.begin(), list.end()));
@@ -28,9 +20,9 @@ TextValue codes(std::initializer_list<unsigned char> list) {
 
 TEST(TextValue, SubstringsClipToTheText) {
   const struct {
-    const char* what;
+    const char* what = "";
     TextValue result;
-    const char* expected;
+    const char* expected = "";
   } cases[] = {
       {"leftText(AB, 5)", leftText("AB", 5), "AB"},
       {"leftText(ABC, 2)", leftText("ABC", 2), "AB"},
@@ -91,25 +83,29 @@ TEST(TextValue, IllegalArgumentsStop) {
       {"concatText over 32767", [] { concatText(repeatChar(32767, 65), "B"); }},
       {"concatText of two halves over 32767",
        [] { concatText(repeatChar(16384, 65), repeatChar(16384, 66)); }},
+      {"concatText of a short text and a long one over 32767",
+       [] { concatText("B", repeatChar(32767, 65)); }},
   };
   for (const auto& c : cases) {
-    expectStop(c.step, "Illegal function call", c.what);
+    EXPECT_TRUE(raisesRunTimeError(c.step, "Illegal function call")) << c.what;
   }
 }
 
 TEST(TextValue, TextLongerThanTheLimitIsOutOfStringSpace) {
   const std::string longest(TextValue::maxLength, 'x');
   EXPECT_EQ(textLength(TextValue(longest)), 32767);
-  expectStop([&] { (void)TextValue(longest + "x"); }, "Out of string space",
-             "a text of 32768 characters");
+  EXPECT_TRUE(raisesRunTimeError([&] { (void)TextValue(longest + "x"); }, "Out of string space"));
 }
 
 TEST(TextValue, ConcatJoinsAndKeepsTheEmptyTextNeutral) {
   EXPECT_EQ(concatText("AB", "CD"), TextValue("ABCD"));
+  EXPECT_EQ(concatText("A", "BCD"), TextValue("ABCD"));
+  EXPECT_EQ(concatText("ABC", "D"), TextValue("ABCD"));
   EXPECT_EQ(concatText("", "AB"), TextValue("AB"));
   EXPECT_EQ(concatText("AB", ""), TextValue("AB"));
   EXPECT_EQ(concatText("", ""), TextValue(""));
   EXPECT_EQ(textLength(concatText(repeatChar(32766, 65), "B")), 32767);
+  EXPECT_EQ(textLength(concatText("B", repeatChar(32766, 65))), 32767);
 }
 
 TEST(TextValue, RepeatCharUsesTheLowEightBits) {
@@ -137,15 +133,6 @@ TEST(TextValue, EqualityNeedsLengthAndEveryCode) {
   EXPECT_TRUE(textEquals(cursorUp, codes({0, 72})));
 }
 
-TEST(TextValue, CompareOrdersByUnsignedCodesThenLength) {
-  EXPECT_EQ(compareTexts("AB", "AB"), 0);
-  EXPECT_LT(compareTexts("AB", "ABC"), 0);
-  EXPECT_LT(compareTexts("", "A"), 0);
-  EXPECT_GT(compareTexts("B", "AZ"), 0);
-  EXPECT_GT(compareTexts(charOf(200), "A"), 0);
-  EXPECT_LT(compareTexts(charOf(0), charOf(255)), 0);
-}
-
 TEST(TextValue, AssignmentStoresACopy) {
   TextValue source = "WORD";
   TextValue variable;
@@ -166,12 +153,34 @@ TEST(TextArray, CreateGivesEmptyElementsZeroToU) {
   for (std::int16_t i = 0; i <= 4; ++i) {
     EXPECT_EQ(array.element(i), TextValue(""));
   }
-  expectStop([&] { array.element(5); }, "Subscript out of range", "element(5)");
-  expectStop([&] { array.element(-1); }, "Subscript out of range", "element(-1)");
 
   TextArray single;
   createTextArray(single, 0);
   EXPECT_EQ(single.element(0), TextValue(""));
+}
+
+TEST(TextArray, SubscriptOutOfRangeStopsThroughEitherAccess) {
+  TextArray created;
+  createTextArray(created, 4);
+  TextArray neverCreated;
+  const struct {
+    const char* what;
+    TextArray& array;
+    std::int16_t index;
+  } cases[] = {
+      {"element(5) of 0 to 4", created, 5},
+      {"element(-1) of 0 to 4", created, -1},
+      {"element(0) of an array never created", neverCreated, 0},
+  };
+  for (const auto& c : cases) {
+    const TextArray& readOnly = c.array;
+    EXPECT_TRUE(
+        raisesRunTimeError([&] { (void)readOnly.element(c.index); }, "Subscript out of range"))
+        << "const " << c.what;
+    EXPECT_TRUE(
+        raisesRunTimeError([&] { (void)c.array.element(c.index); }, "Subscript out of range"))
+        << c.what;
+  }
 }
 
 TEST(TextArray, SwapExchangesElements) {
@@ -189,11 +198,11 @@ TEST(TextArray, SwapExchangesElements) {
 
 TEST(TextArray, CreateFailures) {
   TextArray array;
-  expectStop([&] { createTextArray(array, -1); }, "Subscript out of range", "createTextArray(-1)");
+  EXPECT_TRUE(raisesRunTimeError([&] { createTextArray(array, -1); }, "Subscript out of range"));
   EXPECT_FALSE(array.exists());
   createTextArray(array, 2);
   assignText(array.element(1), "KEPT");
-  expectStop([&] { createTextArray(array, 2); }, "Duplicate definition", "second createTextArray");
+  EXPECT_TRUE(raisesRunTimeError([&] { createTextArray(array, 2); }, "Duplicate definition"));
   EXPECT_EQ(array.upperBound(), 2);
   EXPECT_EQ(array.element(1), TextValue("KEPT"));
 }

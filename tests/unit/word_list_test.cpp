@@ -8,22 +8,17 @@
 
 #include "console/day_clock.h"
 #include "console/random_generator.h"
-#include "console/run_time_error.h"
 #include "tests/unit/console_fixture.h"
+#include "tests/unit/expect_run_time_error.h"
 
 namespace pivrak {
 namespace {
 
 std::string text(const TextValue& value) { return std::string(value.view()); }
 
-// The message of the run-time error stop that reading raises.
-std::string readError(WordList& words) {
-  try {
-    words.readWord();
-  } catch (const RunTimeError& error) {
-    return error.message;
-  }
-  return "(no error)";
+// Whether the next read stops with the message.
+testing::AssertionResult readStops(WordList& words, std::string_view message) {
+  return testkit::raisesRunTimeError([&] { words.readWord(); }, message);
 }
 
 const char* const builtInWords[] = {
@@ -44,8 +39,19 @@ TEST(WordListTest, BuiltInListHolds43ItemsThenRunsOut) {
     for (const char* expected : builtInWords) {
       EXPECT_EQ(text(words.readWord()), expected);
     }
-    EXPECT_EQ(readError(words), "Out of DATA");
-    EXPECT_EQ(readError(words), "Out of DATA");
+    EXPECT_TRUE(readStops(words, "Out of DATA"));
+    EXPECT_TRUE(readStops(words, "Out of DATA"));
+  }
+}
+
+TEST(WordListTest, RewindStartsAgainAtTheFirstItem) {
+  // Within the first line, and from the second: both halves of the cursor go back.
+  for (const int itemsRead : {2, 9}) {
+    WordList words;
+    for (int i = 0; i < itemsRead; ++i) words.readWord();
+    words.rewindWords();
+    EXPECT_EQ(text(words.readWord()), "HELLO") << "after " << itemsRead;
+    EXPECT_EQ(text(words.readWord()), "ENCYCLOPEDIA") << "after " << itemsRead;
   }
 }
 
@@ -63,7 +69,7 @@ TEST_P(WordListItemRuleTest, ReadsItemsInOrderThenRunsOut) {
   for (const std::string& expected : c.items) {
     EXPECT_EQ(text(words.readWord()), expected);
   }
-  EXPECT_EQ(readError(words), "Out of DATA");
+  EXPECT_TRUE(readStops(words, "Out of DATA"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -79,18 +85,20 @@ INSTANTIATE_TEST_SUITE_P(
         ItemCase{
             "LeadingSkippedTrailingBlanksDropped", {" \t\nAB  , C D  ,E\t"}, {"AB", "C D", "E\t"}},
         ItemCase{"QuoteInsidePlainItemIsOrdinary", {"A\"B\",C'D"}, {"A\"B\"", "C'D"}}),
-    [](const ::testing::TestParamInfo<ItemCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ItemCase>& caseInfo) {
+      return std::string(caseInfo.param.name);
+    });
 
 TEST(WordListTest, TextAfterClosingQuoteIsSyntaxError) {
-  for (const char* line : {"\"A\" B", "\"A\"B,C", "\"A\"\"B\""}) {
+  for (const char* line : {R"("A" B)", R"("A"B,C)", R"("A""B")"}) {
     WordList words({line});
-    EXPECT_EQ(readError(words), "Syntax error") << line;
+    EXPECT_TRUE(readStops(words, "Syntax error")) << line;
   }
 }
 
 TEST(WordListTest, NoLinesIsOutOfDataAtOnce) {
   WordList words(std::vector<std::string>{});
-  EXPECT_EQ(readError(words), "Out of DATA");
+  EXPECT_TRUE(readStops(words, "Out of DATA"));
 }
 
 // The state that steps to the given one: the step inverted with the modular
