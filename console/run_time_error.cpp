@@ -11,7 +11,7 @@ namespace {
 std::uint16_t fileTag(const char* path) {
   const char* name = path;
   for (const char* p = path; *p != '\0'; ++p) {
-    if (*p == '/') name = p + 1;
+    if (*p == '/' || *p == '\\') name = p + 1;  // either separator: Windows paths too
   }
   std::uint32_t hash = 2166136261u;
   for (const char* p = name; *p != '\0'; ++p) {
