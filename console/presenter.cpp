@@ -48,7 +48,10 @@ Presenter::Place Presenter::visibleCursor(const Screen& model) const {
 void Presenter::frame(const Screen& model, std::string& out) {
   const bool hidden = model.cursorHidden();
   const Place cursor = visibleCursor(model);
-  if (!repaint_ && model.changeCount() == drawnChanges_ && hidden == cursorHidden_ &&
+  // A model never written has nothing to repaint: the terminal stays as the
+  // program found it until the first write, whatever its size.
+  const bool repaint = repaint_ && model.changeCount() != 0;
+  if (!repaint && model.changeCount() == drawnChanges_ && hidden == cursorHidden_ &&
       (hidden || cursor == placed_)) {
     return;
   }
@@ -56,13 +59,12 @@ void Presenter::frame(const Screen& model, std::string& out) {
     out += "\x1b[?25l";
     cursorHidden_ = true;
   }
-  if (repaint_ || model.clearCount() != shownClears_) {
+  if (repaint || model.clearCount() != shownClears_) {
     setColours(out);  // the blank takes the current colours
     out += "\x1b[H\x1b[2J";
     shown_.clear();
     shownClears_ = model.clearCount();
     cursor_ = {1, 1};
-    wrapPending_ = false;
     repaint_ = false;
   }
   drawChangedCells(model, out);
@@ -84,7 +86,6 @@ void Presenter::leave(const Screen& model, std::string& out) {
   // Whatever happens to the terminal meanwhile, the next frame repaints.
   repaint_ = true;
   cursor_ = {0, 0};
-  wrapPending_ = false;
 }
 
 void Presenter::drawChangedCells(const Screen& model, std::string& out) {
@@ -99,9 +100,9 @@ void Presenter::drawChangedCells(const Screen& model, std::string& out) {
       putCell(wanted, out);
       shown_.setCursor(row, column);
       shown_.writeChar(wanted.code);
-      // In the terminal's last column the cursor waits for a wrap we never use.
-      wrapPending_ = column == columns_;
-      cursor_.column = wrapPending_ ? column : column + 1;
+      // Past the terminal's last column the cursor waits for a wrap we never
+      // use: no move leads forward from there.
+      cursor_.column = column + 1;
     }
   }
 }
@@ -115,12 +116,12 @@ void Presenter::setColours(std::string& out) {
 // The cheapest of the moves the header lists. Short gaps of unchanged cells
 // cost less rewritten than jumped: writing them again shows the same.
 void Presenter::moveTo(Place to, std::string& out) {
-  if (to == cursor_ && !wrapPending_) return;
+  if (to == cursor_) return;
   const bool sameRow = to.row == cursor_.row;
   if (sameRow && to.column == 1) {
     out += '\r';  // also ends a pending wrap without taking it
   } else {
-    const int gap = sameRow && !wrapPending_ ? to.column - cursor_.column : 0;
+    const int gap = sameRow ? to.column - cursor_.column : 0;
     const int address = addressLength(to);
     const int right = gap == 1 ? 3 : 3 + digitCount(gap);
     if (gap > 0 && gap <= std::min(right, address) && gapIsPlain(to)) {
@@ -142,7 +143,6 @@ void Presenter::moveTo(Place to, std::string& out) {
     }
   }
   cursor_ = to;
-  wrapPending_ = false;
 }
 
 // ESC [ r ; c H, without the column when it is 1 and without both for 1;1.

@@ -74,10 +74,9 @@ class Presenter {
   bool cursorHidden_ = false;  // the terminal's: shown until we hide it
   // Where the shown cursor was last left; at first, where the model's starts.
   Place placed_;
-  // The terminal's cursor: row 0 when unknown. After a cell in its last
-  // column the cursor waits to wrap: only the row is of use then.
+  // The terminal's cursor: row 0 when unknown; after a cell in its last
+  // column, one past it (waiting to wrap), where only CR or an address leads.
   Place cursor_{0, 0};
-  bool wrapPending_ = false;
 };
 
 }  // namespace pivrak

@@ -51,7 +51,8 @@ class Screen {
 
  private:
   static std::size_t index(int row, int column) {
-    return static_cast<std::size_t>((row - 1) * columns + (column - 1));
+    const int cell = (row - 1) * columns + (column - 1);
+    return static_cast<std::size_t>(cell);
   }
   void nextLine(int lastRow);
   void scrollUp(int lastRow);
