@@ -8,8 +8,6 @@ namespace pivrak {
 
 namespace {
 
-void appendNumber(int value, std::string& out) { out += std::to_string(value); }
-
 void appendUtf8(char32_t c, std::string& out) {
   if (c < 0x80) {
     out += static_cast<char>(c);
@@ -23,6 +21,14 @@ void appendUtf8(char32_t c, std::string& out) {
   }
 }
 
+int digitCount(int value) {
+  int digits = 1;
+  for (; value >= 10; value /= 10) ++digits;
+  return digits;
+}
+
+bool isPlainAscii(std::uint8_t code) { return code >= 32 && code <= 126; }
+
 }  // namespace
 
 void Presenter::resize(int rows, int columns) {
@@ -34,89 +40,128 @@ void Presenter::resize(int rows, int columns) {
 
 void Presenter::invalidate() { repaint_ = true; }
 
+Presenter::Place Presenter::visibleCursor(const Screen& model) const {
+  return {std::min(model.cursorRow(), rows_),
+          std::min({model.cursorColumn(), Screen::columns, columns_})};
+}
+
 void Presenter::frame(const Screen& model, std::string& out) {
-  const int cursorRow = std::min(model.cursorRow(), rows_);
-  const int cursorColumn = std::min({model.cursorColumn(), Screen::columns, columns_});
-  if (!repaint_ && model.changeCount() == drawnChanges_ && cursorRow == cursorRow_ &&
-      cursorColumn == cursorColumn_) {
+  const bool hidden = model.cursorHidden();
+  const Place cursor = visibleCursor(model);
+  // A model never written has nothing to repaint: the terminal stays as the
+  // program found it until the first write, whatever its size.
+  const bool repaint = repaint_ && model.changeCount() != 0;
+  if (!repaint && model.changeCount() == drawnChanges_ && hidden == cursorHidden_ &&
+      (hidden || cursor == placed_)) {
     return;
   }
-  if (!started_) {
-    out += "\x1b[?25l\x1b[0;37;40m";
-    started_ = true;
+  if (hidden && !cursorHidden_) {
+    out += "\x1b[?25l";
+    cursorHidden_ = true;
   }
-  if (repaint_ || model.clearCount() != shownClears_) {
+  if (repaint || model.clearCount() != shownClears_) {
+    setColours(out);  // the blank takes the current colours
     out += "\x1b[H\x1b[2J";
     shown_.clear();
     shownClears_ = model.clearCount();
-    cursorRow_ = 1;
-    cursorColumn_ = 1;
+    cursor_ = {1, 1};
     repaint_ = false;
   }
+  drawChangedCells(model, out);
+  if (!hidden) {
+    moveTo(cursor, out);
+    placed_ = cursor;
+  }
+  drawnChanges_ = model.changeCount();
+}
+
+void Presenter::leave(const Screen& model, std::string& out) {
+  const Place cursor = visibleCursor(model);
+  if (cursorHidden_ || cursor != placed_) moveTo(cursor, out);
+  if (coloursSet_) out += "\x1b[0m";
+  if (cursorHidden_) out += "\x1b[?25h";
+  placed_ = cursor;
+  coloursSet_ = false;
+  cursorHidden_ = false;
+  // Whatever happens to the terminal meanwhile, the next frame repaints.
+  repaint_ = true;
+  cursor_ = {0, 0};
+}
+
+void Presenter::drawChangedCells(const Screen& model, std::string& out) {
   const int lastRow = std::min(rows_, Screen::rows);
   const int lastColumn = std::min(columns_, Screen::columns);
   for (int row = 1; row <= lastRow; ++row) {
     for (int column = 1; column <= lastColumn; ++column) {
       const Cell& wanted = model.cell(row, column);
       if (wanted == shown_.cell(row, column)) continue;
-      skipTo(model, row, column, out);
+      setColours(out);
+      moveTo({row, column}, out);
       putCell(wanted, out);
       shown_.setCursor(row, column);
       shown_.writeChar(wanted.code);
-      // At the terminal's last column the cursor waits for a wrap we never use.
-      cursorColumn_ = column == columns_ ? 0 : column + 1;
-      if (cursorColumn_ == 0) cursorRow_ = 0;
+      // Past the terminal's last column the cursor waits for a wrap we never
+      // use: no move leads forward from there.
+      cursor_.column = column + 1;
     }
   }
-  moveTo(cursorRow, cursorColumn, out);
-  drawnChanges_ = model.changeCount();
 }
 
-void Presenter::leave(const Screen& model, std::string& out) {
-  if (!started_) return;
-  moveTo(std::min(model.cursorRow(), rows_),
-         std::min({model.cursorColumn(), Screen::columns, columns_}), out);
-  out += "\x1b[0m\x1b[?25h";
-  started_ = false;
-  // Whatever happens to the terminal meanwhile, the next frame repaints.
-  repaint_ = true;
-  cursorRow_ = 0;
-  cursorColumn_ = 0;
+void Presenter::setColours(std::string& out) {
+  if (coloursSet_) return;
+  out += "\x1b[0;37;40m";
+  coloursSet_ = true;
 }
 
-// A short gap on the same row costs fewer bytes rewritten than jumped: the
-// cells in between are unchanged, so writing them again shows the same.
-void Presenter::skipTo(const Screen& model, int row, int column, std::string& out) {
-  constexpr int longestRewrite = 4;  // a jump takes at least 6 bytes
-  if (row == cursorRow_ && column > cursorColumn_ && column - cursorColumn_ <= longestRewrite) {
-    bool plain = true;
-    for (int c = cursorColumn_; c < column && plain; ++c) {
-      const std::uint8_t code = model.cell(row, c).code;
-      plain = code >= 32 && code <= 126;
-    }
-    if (plain) {
-      for (int c = cursorColumn_; c < column; ++c)
-        out += static_cast<char>(model.cell(row, c).code);
-      cursorColumn_ = column;
-      return;
+// The cheapest of the moves the header lists. Short gaps of unchanged cells
+// cost less rewritten than jumped: writing them again shows the same.
+void Presenter::moveTo(Place to, std::string& out) {
+  if (to == cursor_) return;
+  const bool sameRow = to.row == cursor_.row;
+  if (sameRow && to.column == 1) {
+    out += '\r';  // also ends a pending wrap without taking it
+  } else {
+    const int gap = sameRow ? to.column - cursor_.column : 0;
+    const int address = addressLength(to);
+    const int right = gap == 1 ? 3 : 3 + digitCount(gap);
+    if (gap > 0 && gap <= std::min(right, address) && gapIsPlain(to)) {
+      for (int c = cursor_.column; c < to.column; ++c) {
+        out += static_cast<char>(shown_.cell(to.row, c).code);
+      }
+    } else if (gap > 0 && right < address) {
+      out += "\x1b[";
+      if (gap > 1) out += std::to_string(gap);
+      out += 'C';
+    } else {
+      out += "\x1b[";
+      if (to != Place{}) out += std::to_string(to.row);
+      if (to.column != 1) {
+        out += ';';
+        out += std::to_string(to.column);
+      }
+      out += 'H';
     }
   }
-  moveTo(row, column, out);
+  cursor_ = to;
 }
 
-void Presenter::moveTo(int row, int column, std::string& out) {
-  if (row == cursorRow_ && column == cursorColumn_) return;
-  out += "\x1b[";
-  appendNumber(row, out);
-  out += ';';
-  appendNumber(column, out);
-  out += 'H';
-  cursorRow_ = row;
-  cursorColumn_ = column;
+// ESC [ r ; c H, without the column when it is 1 and without both for 1;1.
+int Presenter::addressLength(Place to) {
+  if (to == Place{}) return 3;
+  return 3 + digitCount(to.row) + (to.column == 1 ? 0 : 1 + digitCount(to.column));
+}
+
+// The cells from the terminal's cursor up to to can be written again as
+// single bytes that move the cursor one column each.
+bool Presenter::gapIsPlain(Place to) const {
+  for (int c = cursor_.column; c < to.column; ++c) {
+    if (!isPlainAscii(shown_.cell(to.row, c).code)) return false;
+  }
+  return true;
 }
 
 void Presenter::putCell(const Cell& cell, std::string& out) {
-  if (cell.code >= 32 && cell.code <= 126) {
+  if (isPlainAscii(cell.code)) {
     out += static_cast<char>(cell.code);
     return;
   }

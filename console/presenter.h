@@ -1,16 +1,29 @@
 #pragma once
-// Turns what the terminal shows into what the model holds, as the fewest
-// escape sequences this simple scheme finds. Pure: bytes out, no I/O.
+// Turns what the terminal shows into what the model holds, with as few bytes
+// as this simple scheme finds. Pure: bytes out, no I/O.
 //
-// Bytes it emits:
-//   ESC [ ? 25 l        hide the cursor (first frame after taking the terminal)
-//   ESC [ 0;37;40 m     light grey on black, the only colours
-//   ESC [ H ESC [ 2 J   home and blank the whole terminal (a cleared model, a repaint)
-//   ESC [ r ; c H       move to a cell that is not the next one (a gap of up
-//                       to four unchanged cells on the row is written instead)
+// Bytes the program emits to the terminal, all of them from here:
+//   ESC [ ? 25 l        hide the cursor: with the first frame after the
+//                       model's cursor is hidden (at its first write or move)
+//   ESC [ 0;37;40 m     light grey on black, the only colours: before the
+//                       first cell or clear after taking the terminal
+//   ESC [ H ESC [ 2 J   home and blank the whole terminal (a cleared model,
+//                       a repaint)
+//   a move to the next changed cell, the cheapest of
+//     ESC [ r ; c H       any cell; ESC [ r H for column 1, ESC [ H for 1;1
+//     CR                  column 1 of the same row
+//     ESC [ n C           n columns right on the same row (ESC [ C for one)
+//     the cells between   unchanged printable ASCII on the same row, rewritten
 //   the cell's character: ASCII as is, other codes as UTF-8 of their CP437 glyph
+//   While the model's cursor is shown, a frame ends with a move to it; while
+//   hidden, its position is not sent and a frame ends where its last cell
+//   left the terminal's cursor.
 // And when the terminal is given back:
-//   ESC [ r ; c H ESC [ 0 m ESC [ ? 25 h
+//   a move to the model's cursor, then ESC [ 0 m if colours were set and
+//   ESC [ ? 25 h if the cursor was hidden. A crash sends those two alone.
+// Nothing ever relies on the terminal's own wrap or scroll: a cell in the
+// terminal's last column leaves its cursor waiting to wrap, and only CR or an
+// address moves it from there.
 
 #include <cstdint>
 #include <string>
@@ -36,20 +49,34 @@ class Presenter {
   int columns() const { return columns_; }
 
  private:
-  void skipTo(const Screen& model, int row, int column, std::string& out);
-  void moveTo(int row, int column, std::string& out);
+  struct Place {
+    int row = 1;
+    int column = 1;
+    friend bool operator==(const Place&, const Place&) = default;
+  };
+
+  // The model's cursor as the terminal can show it: clipped to its size.
+  Place visibleCursor(const Screen& model) const;
+  void drawChangedCells(const Screen& model, std::string& out);
+  void setColours(std::string& out);
+  void moveTo(Place to, std::string& out);
+  static int addressLength(Place to);
+  bool gapIsPlain(Place to) const;
   static void putCell(const Cell& cell, std::string& out);
 
   Screen shown_;  // what the terminal shows, as far as we have drawn it
   std::uint64_t shownClears_ = 0;
-  std::uint64_t drawnChanges_ = ~std::uint64_t{0};
+  std::uint64_t drawnChanges_ = 0;
   int rows_ = Screen::rows;
   int columns_ = Screen::columns;
   bool repaint_ = false;
-  bool started_ = false;  // cursor hidden and colours set
-  // The terminal's cursor, 0 when unknown (after the last column's pending wrap).
-  int cursorRow_ = 0;
-  int cursorColumn_ = 0;
+  bool coloursSet_ = false;
+  bool cursorHidden_ = false;  // the terminal's: shown until we hide it
+  // Where the shown cursor was last left; at first, where the model's starts.
+  Place placed_;
+  // The terminal's cursor: row 0 when unknown; after a cell in its last
+  // column, one past it (waiting to wrap), where only CR or an address leads.
+  Place cursor_{0, 0};
 };
 
 }  // namespace pivrak

@@ -5,6 +5,7 @@
 namespace pivrak {
 
 void Screen::clear() {
+  hideCursor();
   cells_.fill(Cell{});
   cursorRow_ = 1;
   cursorColumn_ = 1;
@@ -13,6 +14,7 @@ void Screen::clear() {
 }
 
 void Screen::writeChar(std::uint8_t code) {
+  hideCursor();
   if (cursorColumn_ > columns) lineEnd();  // the deferred wrap
   Cell& target = cells_[index(cursorRow_, cursorColumn_)];
   const Cell written{code, attribute};
@@ -30,6 +32,7 @@ void Screen::terminalLineEnd() { nextLine(rows); }
 // Down one row, or at (or below) the last row of the scrolled region, scroll
 // that region up by one and stay on its last row.
 void Screen::nextLine(int lastRow) {
+  hideCursor();
   cursorColumn_ = 1;
   if (cursorRow_ < lastRow) {
     ++cursorRow_;
@@ -40,6 +43,7 @@ void Screen::nextLine(int lastRow) {
 }
 
 void Screen::setCursor(int row, int column) {
+  hideCursor();
   cursorRow_ = row;
   cursorColumn_ = column;
 }

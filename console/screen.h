@@ -32,8 +32,9 @@ class Screen {
   void terminalLineEnd();
   // No range check here: the console checks before it moves the cursor.
   void setCursor(int row, int column);
-  // The terminal's own cursor: shown until the console first writes or
-  // moves it, hidden from then on while the program runs.
+  // The terminal's own cursor: shown until the model is first written or its
+  // cursor moved (clear, writeChar, a line end, setCursor), hidden from then
+  // on while the program runs.
   void hideCursor() { cursorHidden_ = true; }
   bool cursorHidden() const { return cursorHidden_; }
 
@@ -49,7 +50,10 @@ class Screen {
   std::uint64_t changeCount() const { return changeCount_; }
 
  private:
-  static int index(int row, int column) { return (row - 1) * columns + (column - 1); }
+  static std::size_t index(int row, int column) {
+    const int cell = (row - 1) * columns + (column - 1);
+    return static_cast<std::size_t>(cell);
+  }
   void nextLine(int lastRow);
   void scrollUp(int lastRow);
 

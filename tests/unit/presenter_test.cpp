@@ -1,11 +1,16 @@
-// The presenter sends the difference between the terminal and the model.
+// The presenter sends the difference between the terminal and the model, and
+// while the model's cursor is hidden, not the cursor's position.
 
 #include "console/presenter.h"
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 namespace pivrak {
 namespace {
+
+constexpr std::string_view start = "\x1b[?25l\x1b[0;37;40m\x1b[H\x1b[2J";
 
 void put(Screen& screen, int row, int column, std::string_view text) {
   screen.setCursor(row, column);
@@ -18,57 +23,133 @@ std::string frameOf(Presenter& presenter, const Screen& screen) {
   return out;
 }
 
-TEST(Presenter, FirstFrameHidesTheCursorSetsColoursAndBlanksOnClear) {
+std::string leaveOf(Presenter& presenter, const Screen& screen) {
+  std::string out;
+  presenter.leave(screen, out);
+  return out;
+}
+
+TEST(Presenter, NothingIsSentBeforeTheModelsCursorIsHidden) {
+  Presenter presenter;
+  Screen screen;
+  EXPECT_EQ(frameOf(presenter, screen), "");
+  screen.hideCursor();
+  EXPECT_EQ(frameOf(presenter, screen), "\x1b[?25l");
+  EXPECT_EQ(frameOf(presenter, screen), "");
+  Presenter unused;
+  EXPECT_EQ(leaveOf(unused, Screen{}), "");  // a run that never wrote gives back nothing
+}
+
+TEST(Presenter, FirstWriteHidesTheCursorSetsColoursAndBlanksOnClear) {
   Presenter presenter;
   Screen screen;
   screen.clear();
   put(screen, 1, 1, "PIVRAK");
-  EXPECT_EQ(frameOf(presenter, screen), "\x1b[?25l\x1b[0;37;40m\x1b[H\x1b[2JPIVRAK");
+  screen.lineEnd();
+  EXPECT_EQ(frameOf(presenter, screen), std::string(start) + "PIVRAK");
 }
 
-TEST(Presenter, UnchangedModelSendsNothingEvenWhenRedrawn) {
+TEST(Presenter, UnchangedModelSendsNothingEvenWhenRedrawnOrItsHiddenCursorMoves) {
   Presenter presenter;
   Screen screen;
   screen.clear();
   put(screen, 13, 19, "--");
-  screen.setCursor(16, 1);
   frameOf(presenter, screen);
   for (int pass = 0; pass < 3; ++pass) {
     put(screen, 13, 19, "--");
-    screen.setCursor(16, 1);
+    screen.setCursor(16, 1 + pass);
     EXPECT_EQ(frameOf(presenter, screen), "") << pass;
   }
 }
 
-TEST(Presenter, SendsOnlyChangedCellsAndSkipsMovesBetweenNeighbours) {
+TEST(Presenter, CursorStepSendsOneAddressAndTheCellsPerMarkRow) {
   Presenter presenter;
   Screen screen;
   screen.clear();
-  put(screen, 14, 19, "ABCD");
-  screen.setCursor(15, 1);
+  put(screen, 14, 19, "SCUSESC");
+  put(screen, 13, 19, "--");
+  put(screen, 15, 19, "--");
   frameOf(presenter, screen);
-  put(screen, 14, 20, "CB");  // an exchange of the middle pair
-  screen.setCursor(15, 1);
-  EXPECT_EQ(frameOf(presenter, screen), "\x1b[14;20HCB\x1b[15;1H");
+  put(screen, 13, 17, "          ");  // the marks erased, then drawn one letter on
+  put(screen, 15, 17, "          ");
+  put(screen, 13, 20, "--");
+  put(screen, 15, 20, "--");
+  screen.setCursor(16, 1);
+  EXPECT_EQ(frameOf(presenter, screen), "\x1b[13;19H --\x1b[15;19H --");
 }
 
-TEST(Presenter, ShortGapsOnARowAreRewrittenLongOnesJumped) {
+// Each case draws a row, then changes cells further along it; the frame
+// shows the cheapest way there from where the first row left the cursor.
+TEST(Presenter, MovesAreTheCheapestOfAddressCarriageReturnRightAndRewrite) {
+  struct Case {
+    const char* what;
+    std::string_view first;  // written at row 3, column 1
+    int row, column;
+    std::string_view then;
+    std::string_view expected;
+  };
+  const std::string_view middle = "Use [SpaceBar] to move,";  // ends the cursor at 3;24
+  const Case cases[] = {
+      {"the next cell: no move", middle, 3, 24, "yz", "yz"},
+      {"one unchanged cell rewritten", middle, 3, 25, "x", " x"},
+      {"four unchanged cells rewritten", middle, 3, 28, "x", "    x"},
+      {"five: right by five", middle, 3, 29, "x", "\x1b[5Cx"},
+      {"a long gap: right by n", middle, 3, 70, "x", "\x1b[46Cx"},
+      {"column 1 of the same row", middle, 3, 1, "X", "\rX"},
+      {"column 1 of another row", middle, 12, 1, "X", "\x1b[12HX"},
+      {"the top left corner", middle, 1, 1, "X", "\x1b[HX"},
+      {"back on the same row", middle, 3, 5, "!", "\x1b[3;5H!"},
+      {"another row", middle, 9, 30, "!", "\x1b[9;30H!"},
+  };
+  for (const Case& c : cases) {
+    Presenter presenter;
+    Screen screen;
+    screen.clear();
+    put(screen, 3, 1, c.first);
+    frameOf(presenter, screen);
+    put(screen, c.row, c.column, c.then);
+    EXPECT_EQ(frameOf(presenter, screen), c.expected) << c.what;
+  }
+}
+
+TEST(Presenter, GapsOfOtherCodesAreJumpedNotRewritten) {
   Presenter presenter;
   Screen screen;
   screen.clear();
-  put(screen, 3, 1, "Use [SpaceBar] to move,");
-  put(screen, 3, 29, "x");  // five unchanged cells after "move,"
-  screen.setCursor(4, 1);
-  EXPECT_EQ(frameOf(presenter, screen),
-            "\x1b[?25l\x1b[0;37;40m\x1b[H\x1b[2J\x1b[3;1HUse [SpaceBar] to move,\x1b[3;29Hx"
-            "\x1b[4;1H");
-  put(screen, 3, 25, "yz");  // four cells after "move,": rewritten
-  screen.setCursor(4, 1);
-  EXPECT_EQ(frameOf(presenter, screen), "\x1b[3;25Hyz\x1b[4;1H");
-  put(screen, 3, 1, "X");
-  put(screen, 3, 5, "!");
-  screen.setCursor(4, 1);
-  EXPECT_EQ(frameOf(presenter, screen), "\x1b[3;1HXse !\x1b[4;1H");
+  put(screen, 2, 1, "ab\x82\x82");
+  frameOf(presenter, screen);
+  put(screen, 2, 1, "A");
+  put(screen, 2, 5, "!");
+  EXPECT_EQ(frameOf(presenter, screen), "\rA\x1b[3C!");
+}
+
+// A cell in the terminal's last column leaves its cursor waiting to wrap;
+// the next cell is reached by an address or CR, never by the wrap.
+TEST(Presenter, TheLastColumnNeverWrapsOnOneRowOneColumnOrAnyTerminal) {
+  struct Case {
+    const char* what;
+    int rows, columns;
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      {"80 x 25", 25, 80, "\x1b[79Cx\x1b[2Hyz\x1b[25H!\x1b[78C#"},
+      {"one row", 1, 80, "!\x1b[78Cx"},
+      {"one column", 25, 1, "\x1b[2Hy\x1b[25H!"},
+      {"one cell", 1, 1, "!"},
+  };
+  for (const Case& c : cases) {
+    Presenter presenter;
+    presenter.resize(c.rows, c.columns);
+    Screen screen;
+    screen.clear();
+    put(screen, 1, 80, "x");
+    put(screen, 2, 1, "yz");
+    put(screen, 25, 80, "#");
+    put(screen, c.rows, 1, "!");
+    EXPECT_EQ(frameOf(presenter, screen), std::string(start) + std::string(c.expected)) << c.what;
+    put(screen, c.rows, 1, "?");  // from wherever the last cell left the cursor
+    EXPECT_EQ(frameOf(presenter, screen), "\r?") << c.what;
+  }
 }
 
 TEST(Presenter, SmallerTerminalIsDrawnClippedAtTheTopLeft) {
@@ -79,11 +160,8 @@ TEST(Presenter, SmallerTerminalIsDrawnClippedAtTheTopLeft) {
   put(screen, 25, 1, "hidden");
   put(screen, 2, 38, "abcdef");
   screen.setCursor(25, 1);
-  const std::string out = frameOf(presenter, screen);
-  EXPECT_EQ(out.find("hidden"), std::string::npos);
-  EXPECT_NE(out.find("\x1b[2;38Habc"), std::string::npos);
-  EXPECT_EQ(out.find("def"), std::string::npos);
-  EXPECT_EQ(out.substr(out.size() - 7), "\x1b[24;1H");
+  EXPECT_EQ(frameOf(presenter, screen), std::string(start) + "\x1b[2;38Habc");
+  EXPECT_EQ(leaveOf(presenter, screen), "\x1b[24H\x1b[0m\x1b[?25h");
 }
 
 TEST(Presenter, ResizeAndInvalidateRepaintEverything) {
@@ -94,27 +172,24 @@ TEST(Presenter, ResizeAndInvalidateRepaintEverything) {
   screen.setCursor(3, 1);
   frameOf(presenter, screen);
   presenter.resize(30, 100);
-  EXPECT_EQ(frameOf(presenter, screen), "\x1b[H\x1b[2J\x1b[2;3HWord\x1b[3;1H");
+  EXPECT_EQ(frameOf(presenter, screen), "\x1b[H\x1b[2J\x1b[2;3HWord");
+  presenter.resize(30, 100);
+  EXPECT_EQ(frameOf(presenter, screen), "");
   presenter.invalidate();
-  EXPECT_EQ(frameOf(presenter, screen), "\x1b[H\x1b[2J\x1b[2;3HWord\x1b[3;1H");
+  EXPECT_EQ(frameOf(presenter, screen), "\x1b[H\x1b[2J\x1b[2;3HWord");
 }
 
-TEST(Presenter, LeaveShowsTheCursorAtTheModelsCursorAndResetsColours) {
+TEST(Presenter, LeaveShowsTheCursorAtTheModelsCursorAndTheNextFrameStartsAfresh) {
   Presenter presenter;
   Screen screen;
   screen.clear();
   put(screen, 19, 1, "done");
   screen.setCursor(21, 1);
-  std::string out;
-  presenter.frame(screen, out);
-  out.clear();
-  presenter.leave(screen, out);
-  EXPECT_EQ(out, "\x1b[0m\x1b[?25h");  // the frame already left it at 21,1
-  put(screen, 1, 80, "x");             // a cursor at column 81 shows at 80
-  out.clear();
-  presenter.frame(screen, out);
-  // After giving back, the next frame repaints from the top.
-  EXPECT_EQ(out, "\x1b[?25l\x1b[0;37;40m\x1b[H\x1b[2J\x1b[1;80Hx\x1b[19;1Hdone\x1b[1;80H");
+  frameOf(presenter, screen);
+  EXPECT_EQ(leaveOf(presenter, screen), "\x1b[21H\x1b[0m\x1b[?25h");
+  put(screen, 1, 80, "x");  // a cursor at column 81 shows at 80
+  EXPECT_EQ(frameOf(presenter, screen), std::string(start) + "\x1b[79Cx\x1b[19Hdone");
+  EXPECT_EQ(leaveOf(presenter, screen), "\x1b[1;80H\x1b[0m\x1b[?25h");
 }
 
 TEST(Presenter, CodesOutsidePrintableAsciiNeverReachTheTerminalRaw) {
@@ -124,8 +199,9 @@ TEST(Presenter, CodesOutsidePrintableAsciiNeverReachTheTerminalRaw) {
   screen.setCursor(1, 1);
   for (int code : {27, 7, 0, 130, 155}) screen.writeChar(static_cast<std::uint8_t>(code));
   const std::string out = frameOf(presenter, screen);
-  const std::string cells = out.substr(out.find("\x1b[2J") + 4);
-  EXPECT_EQ(cells.find('\x1b', 0), cells.rfind("\x1b["));  // only the final move
+  ASSERT_EQ(out.substr(0, start.size()), start);
+  const std::string cells = out.substr(start.size());
+  EXPECT_EQ(cells.find('\x1b'), std::string::npos);
   EXPECT_EQ(cells.find('\a'), std::string::npos);
   EXPECT_NE(cells.find("\xc3\xa9"), std::string::npos);  // 130 is e-acute
 }
