@@ -352,7 +352,7 @@ def untouched_play(rows, arrangement):
     """The play loop is running and no move was made: the marks at position
     1, the arrangement as scrambled, the prompt gone and no farewell."""
     rows = padded(rows)
-    return (rows[UPPER_MARK_ROW - 1] == MARKS_AT_START and rows[LOWER_MARK_ROW - 1] == MARKS_AT_START
+    return (rows[UPPER_MARK_ROW - 1] == rows[LOWER_MARK_ROW - 1] == MARKS_AT_START
             and rows[PLAY_ROW - 1] == play_row(arrangement) and rows[PROMPT_ROW - 1] == ""
             and rows[LOWER_MARK_ROW + 1] == "")
 

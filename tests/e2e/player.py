@@ -12,8 +12,8 @@ import time
 import unittest
 import warnings
 
-from game_model import (LOWER_MARK_ROW, PLAY_ROW, RESULT_ROW, TITLE_ROWS, UPPER_MARK_ROW,
-                        mark_row, padded, play_row, read_board)
+from game_model import (LOWER_MARK_ROW, RESULT_ROW, TITLE_ROWS, UPPER_MARK_ROW, mark_row,
+                        padded, play_row, read_board)
 from tmuxdriver import Timeout, TmuxSession, binary
 
 
