@@ -2,8 +2,8 @@
 
 As a module: a TmuxSession that can run the program under job control or on
 redirected input, probes of the running process (/proc), of the terminal
-(its modes and the drawing colours) and of the board, and a solver that
-turns a board into the keys that restore the word.
+(its modes and the drawing colours) and of the board, and steps that bring a
+session to the prompt or into play and solve its word, by the game model.
 
 As a script it is the launcher that those sessions start in the pane:
 
@@ -27,6 +27,11 @@ import sys
 import tempfile
 import time
 
+import game_model
+from game_model import (DASH_ROW, LOWER_MARK_ROW, PLAY_ROW, PROMPT, PROMPT_ROW, RESULT_ROW,
+                        SCRAMBLED_ROW, SCRAMBLED_ROW_START, TITLE_ROWS, UPPER_MARK_ROW, WORD_ROW,
+                        WORD_ROW_START, Play, board_rows, mark_row, padded, play_row,
+                        played_rows, read_board, solving_keys, title_rows)
 from tmuxdriver import TmuxSession, Timeout, binary
 
 LAUNCHER = os.path.abspath(__file__)
@@ -302,48 +307,31 @@ def cpu_share(pid, seconds=2.0):
 
 
 # --- the game --------------------------------------------------------------
+# The game itself is game_model's; these names drive a session through it.
 
-TITLE_ROW = "PIVRAK"
-PROMPT = "Press any key to begin!"
-WORD_LABEL = "  Your Word is: "
-SCRAMBLED_LABEL = " The scrambled word is: "
-MARKS_AT_START = " " * 18 + "--"
+TITLE_ROW = TITLE_ROWS[0]
+WORD_LABEL = WORD_ROW_START  # row 2 up to the word
+SCRAMBLED_LABEL = SCRAMBLED_ROW_START  # row 5 up to the arrangement
+MARKS_AT_START = mark_row(1)
+clipped = game_model.clipped
 
 
 def title_model():
-    return ["PIVRAK", "", "Use [SpaceBar] to move,", "[S] to swap letters or",
-            "[Q] to Quit..."] + [""] * 20
+    return title_rows()
 
 
 def prompt_model(word, arrangement):
     """The 25 rows at the start prompt, before any letter is revealed."""
-    rows = [""] * 25
-    rows[1] = WORD_LABEL + word
-    rows[2] = "  " + "-" * (14 + len(word))
-    rows[4] = SCRAMBLED_LABEL + arrangement
-    rows[5] = " " * 24 + "-" * len(word)
-    rows[9] = " " + PROMPT
-    return rows
+    return board_rows(word, arrangement)
 
 
 def play_model(word, arrangement):
     """The 25 rows on the first pass of the play loop."""
-    rows = prompt_model(word, arrangement)
-    rows[5] = rows[9] = ""
-    rows[12] = rows[14] = MARKS_AT_START
-    rows[13] = " " * 18 + arrangement
-    return rows
-
-
-def clipped(model, width, height):
-    """What a terminal of width x height shows of the model: its top left
-    part, the rest blank."""
-    rows = [row[:width].rstrip() for row in model[:height]]
-    return rows + [""] * (height - len(rows))
+    return played_rows(Play(word, arrangement))
 
 
 def at_prompt(session):
-    return session.row(10) == " " + PROMPT and session.row(6).strip() != ""
+    return read_board(session.rows()) is not None and session.row(DASH_ROW).strip() != ""
 
 
 def reach_prompt(session):
@@ -354,17 +342,19 @@ def reach_prompt(session):
 
 def board(session):
     """(word, arrangement) as rows 2 and 5 show them."""
-    word_row, scrambled_row = session.row(2), session.row(5)
-    assert word_row.startswith(WORD_LABEL), session.screen_dump()
-    assert scrambled_row.startswith(SCRAMBLED_LABEL), session.screen_dump()
-    return word_row[len(WORD_LABEL):], scrambled_row[len(SCRAMBLED_LABEL):]
+    word_row, scrambled_row = session.row(WORD_ROW), session.row(SCRAMBLED_ROW)
+    assert word_row.startswith(WORD_ROW_START), session.screen_dump()
+    assert scrambled_row.startswith(SCRAMBLED_ROW_START), session.screen_dump()
+    return word_row[len(WORD_ROW_START):], scrambled_row[len(SCRAMBLED_ROW_START):]
 
 
 def untouched_play(rows, arrangement):
     """The play loop is running and no move was made: the marks at position
     1, the arrangement as scrambled, the prompt gone and no farewell."""
-    return (rows[12] == MARKS_AT_START and rows[14] == MARKS_AT_START
-            and rows[13] == " " * 18 + arrangement and rows[9] == "" and rows[16] == "")
+    rows = padded(rows)
+    return (rows[UPPER_MARK_ROW - 1] == rows[LOWER_MARK_ROW - 1] == MARKS_AT_START
+            and rows[PLAY_ROW - 1] == play_row(arrangement) and rows[PROMPT_ROW - 1] == ""
+            and rows[LOWER_MARK_ROW + 1] == "")
 
 
 def in_play(session, arrangement):
@@ -385,19 +375,7 @@ def solve_keys(arrangement, word, position=1):
     """The keys (" " and "S") that turn arrangement into word from cursor
     position `position`, swapping only unequal letters, so the word appears
     with the last key and not before."""
-    letters, length, keys = list(arrangement), len(word), []
-    for i in range(length):
-        j = letters.index(word[i], i)
-        while j > i:
-            # Exchange letters j and j + 1 (1-based): the cursor must stand at
-            # j, and it only steps right, from L - 1 back to 1.
-            keys.append(" " * ((j - position) % (length - 1)))
-            position = j
-            keys.append("S")
-            letters[j - 1], letters[j] = letters[j], letters[j - 1]
-            j -= 1
-    assert "".join(letters) == word
-    return "".join(keys)
+    return "".join(solving_keys(Play(word, arrangement, position), swap_keys="S"))
 
 
 def solve(session, word, arrangement, test):
@@ -405,9 +383,9 @@ def solve(session, word, arrangement, test):
     moves sent were counted."""
     keys = solve_keys(arrangement, word)
     session.send_text(keys)
-    session.wait_for_text("Moves/Sec.", row=19)
-    test.assertEqual(session.row(14), " " * 18 + word)
-    test.assertEqual(session.row(18), f"You Used : {len(keys)}  Moves.")
+    session.wait_for_text("Moves/Sec.", row=RESULT_ROW + 2)
+    test.assertEqual(session.row(PLAY_ROW), play_row(word))
+    test.assertEqual(session.row(RESULT_ROW + 1), f"You Used : {len(keys)}  Moves.")
     test.assertEqual(session.wait_exit(), 0)
 
 

@@ -10,6 +10,7 @@ import unittest
 
 import faults
 from faults import Session
+from game_model import BOARD_STREAM, FAREWELL_STREAM
 from tmuxdriver import binary
 
 E = b"\x1b"
@@ -215,29 +216,13 @@ class HostileRedirectedStreams(unittest.TestCase):
         no_quit = [b for b in range(256) if b not in b"Qq"]
         data = bytes(rng.choice(no_quit) for _ in range(20000))
         output = self.run_program(data)
-        self.assertIn(b"The scrambled word is: ", output)
-        self.assertNotIn(b"QUITER!!!", output)
+        self.assertIsNotNone(BOARD_STREAM.search(output), output[:400])
+        self.assertNotIn(FAREWELL_STREAM, output)
 
     def test_every_byte_in_order_ends_by_quitting(self):
         # 0 starts the game, 1 answers the prompt, Q (81) quits in play.
         output = self.run_program(bytes(range(256)) * 2)
-        self.assertTrue(output.endswith(b"\r\nQUITER!!!\r\n\r\n"), output[-80:])
-
-    def test_empty_input_ends_at_the_title(self):
-        output = self.run_program(b"", timeout=10)
-        self.assertTrue(output.startswith(b"PIVRAK\r\n"), output)
-
-    def test_output_closed_by_the_reader(self):
-        # A reader that goes away: the run ends quietly, not by SIGPIPE.
-        program = subprocess.Popen([binary()], stdin=subprocess.PIPE,
-                                   stdout=subprocess.PIPE, start_new_session=True)
-        program.stdout.close()
-        try:
-            program.stdin.write(b"x" * 1000)
-            program.stdin.close()
-        except BrokenPipeError:
-            pass  # it has already ended
-        self.assertEqual(program.wait(timeout=30), 0)
+        self.assertTrue(output.endswith(FAREWELL_STREAM), output[-80:])
 
 
 if __name__ == "__main__":

@@ -10,10 +10,11 @@ import unittest
 
 from tmuxdriver import TmuxSession
 
-from player import (FAREWELL, PLAY_ROW, PROMPT, SECONDS_ROW, Play, PlayerTest,
-                    board_rows, exited, holds, mark_row, padded, play_key,
-                    play_row, played_rows, result_rows, skip_title,
-                    solving_keys, tmux_key, wait_rows)
+from game_model import (DASH_COLUMN, DASH_ROW, FAREWELL, LOWER_MARK_ROW, PLAY_COLUMN,
+                        PLAY_ROW, PROMPT, PROMPT_ROW, RESULT_ROW, SECONDS_ROW, UPPER_MARK_ROW,
+                        Play, board_rows, mark_row, padded, play_row, played_rows,
+                        result_rows, solving_keys)
+from player import PlayerTest, exited, holds, play_key, skip_title, tmux_key, wait_rows
 
 # Keys that must change nothing in play. Several of them are sequences whose
 # last byte is a letter the game acts on (F2 ends in Q, F4 in S), or keys that
@@ -66,13 +67,14 @@ class PlayTest(PlayerTest):
         n = len(word)
 
         def watch(rows):
-            letters = rows[PLAY_ROW - 1][18:]
+            letters = rows[PLAY_ROW - 1][PLAY_COLUMN:]
             self.assertEqual(rows[PLAY_ROW - 1], play_row(letters) if letters else "")
             self.assertEqual(letters, arrangement[:len(letters)], "left to right")
-            dashes = rows[5].count("-")
-            self.assertIn(rows[5], (" " * (24 + n - dashes) + "-" * dashes, ""))
+            dash_row = rows[DASH_ROW - 1]
+            dashes = dash_row.count("-")
+            self.assertIn(dash_row, (" " * (DASH_COLUMN - 1 + n - dashes) + "-" * dashes, ""))
             # Dash i goes just before letter i comes.
-            self.assertIn(n - dashes, (len(letters), len(letters) + 1), rows[5])
+            self.assertIn(n - dashes, (len(letters), len(letters) + 1), dash_row)
             return rows == played_rows(play)
 
         return wait_rows(tmux, watch, what="the end of the reveal")
@@ -85,11 +87,11 @@ class PlayTest(PlayerTest):
     def assertResults(self, tmux, play, seconds_at_most):
         rows = padded(tmux.rows())
         expected = played_rows(play)
-        match = SECONDS_ROW.fullmatch(rows[16])
-        self.assertIsNotNone(match, rows[16])
+        match = SECONDS_ROW.fullmatch(rows[RESULT_ROW - 1])
+        self.assertIsNotNone(match, rows[RESULT_ROW - 1])
         seconds = int(match.group(1))
         self.assertLessEqual(seconds, seconds_at_most)
-        expected[16:19] = result_rows(seconds, play.moves)
+        expected[RESULT_ROW - 1:RESULT_ROW + 2] = result_rows(seconds, play.moves)
         self.assertEqual(rows, expected, "\n".join(rows))
 
     def test_solve_by_steps_and_swaps(self):
@@ -128,7 +130,7 @@ class PlayTest(PlayerTest):
             tmux.send_text("Q")
             self.assertEnded(tmux, cursor_row=14)
             expected = board_rows(word, arrangement)
-            expected[11] = FAREWELL
+            expected[PROMPT_ROW + 1] = FAREWELL  # after an empty row
             self.assertEqual(padded(tmux.rows()), expected, "nothing revealed")
 
     def test_quit_in_play(self):
@@ -139,7 +141,7 @@ class PlayTest(PlayerTest):
             tmux.send_text("q")
             self.assertEnded(tmux, cursor_row=19)
             expected = played_rows(play)
-            expected[16] = FAREWELL
+            expected[LOWER_MARK_ROW + 1] = FAREWELL
             self.assertEqual(padded(tmux.rows()), expected)
 
     def test_other_keys_change_nothing_and_count_nothing(self):
@@ -178,12 +180,12 @@ class PlayTest(PlayerTest):
                 word, arrangement = skip_title(tmux)
                 tmux.send_text("x")
                 tmux.send_keys("Space")
-                if PROMPT not in padded(tmux.rows())[9]:
+                if PROMPT not in padded(tmux.rows())[PROMPT_ROW - 1]:
                     continue
                 play = Play(word, arrangement)
                 play.press(" ")
                 rows = self.wait_reveal(tmux, play)
-                self.assertEqual(rows[12], mark_row(2))
+                self.assertEqual(rows[UPPER_MARK_ROW - 1], mark_row(2))
 
                 # The rest typed in one go, as fast as the terminal takes it.
                 started = time.monotonic()

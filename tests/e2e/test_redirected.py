@@ -16,9 +16,9 @@ import unittest
 
 from tmuxdriver import binary
 
-from player import (BOARD_STREAM, FAREWELL_STREAM, SECONDS_ROW, TITLE_STREAM,
-                    Play, PlayerTest, board_stream, play_stream, report_stream,
-                    solving_keys)
+from game_model import (BOARD_STREAM, FAREWELL_STREAM, SECONDS_ROW, TITLE_STREAM, Play,
+                        board_stream, play_stream, report_stream, solving_keys)
+from player import PlayerTest
 
 # Bytes that are keys with no effect in play. Each byte is a key of its own
 # here, so the bytes of a cursor key's sequence are three keys.

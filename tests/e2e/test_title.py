@@ -3,20 +3,18 @@
 import time
 import unittest
 
-from player import (FAREWELL, TITLE_ROWS, GatedSession, PlayerTest, board_rows,
-                    exited, holds, padded, read_board, wait_rows)
-
-PIECE = "HE"
-PIECE_SECONDS = 0.4  # one pass of the attract loop: 1000 steps of 400 us
+from game_model import (ATTRACT_PIECES, ATTRACT_SECONDS, FAREWELL, PIECE, PIECE_ROW,
+                        TITLE_ROWS, board_rows, padded, read_board)
+from player import GatedSession, PlayerTest, exited, holds, wait_rows
 
 
 def title_up(rows):
-    return rows[:5] == TITLE_ROWS
+    return rows[:len(TITLE_ROWS)] == TITLE_ROWS
 
 
 def pieces_on(rows):
     """How many "HE" pieces row 6 shows, or None if it shows anything else."""
-    row = rows[5]
+    row = rows[PIECE_ROW - 1]
     count = len(row) // len(PIECE)
     return count if row == PIECE * count else None
 
@@ -33,7 +31,7 @@ class TitleTest(PlayerTest):
             tmux.release()
             released = time.monotonic()
             rows = wait_rows(tmux, title_up, what="the title")
-            self.assertEqual(rows[5:], [""] * 20, "nothing below the title yet")
+            self.assertEqual(rows[PIECE_ROW - 1:], [""] * 20, "nothing below the title yet")
             self.assertFalse(tmux.cursor()[2], "the cursor is hidden while the game runs")
 
             # Row 6 only ever holds whole pieces, one more at a time, until the board.
@@ -43,8 +41,8 @@ class TitleTest(PlayerTest):
                 if read_board(rows) is not None:
                     return True
                 count = pieces_on(rows)
-                self.assertIsNotNone(count, f"row 6 holds {rows[5]!r}")
-                self.assertEqual(rows[:5], TITLE_ROWS)
+                self.assertIsNotNone(count, f"row 6 holds {rows[PIECE_ROW - 1]!r}")
+                self.assertTrue(title_up(rows))
                 self.assertGreaterEqual(count, seen[-1], "pieces never go away")
                 self.assertLessEqual(count - seen[-1], 1, "one piece per pause")
                 if count != seen[-1]:
@@ -53,16 +51,16 @@ class TitleTest(PlayerTest):
 
             rows = wait_rows(tmux, watch, timeout=20, what="the board after the pieces")
             took = time.monotonic() - released
-            self.assertGreaterEqual(seen[-1], 9, f"pieces seen: {seen}")
-            self.assertGreaterEqual(took, 10 * PIECE_SECONDS - 0.05)
-            self.assertLess(took, 10 * PIECE_SECONDS + 4, "about 4 s for ten pieces")
+            self.assertGreaterEqual(seen[-1], ATTRACT_PIECES - 1, f"pieces seen: {seen}")
+            self.assertGreaterEqual(took, ATTRACT_SECONDS - 0.05)
+            self.assertLess(took, ATTRACT_SECONDS + 4, "about 4 s for ten pieces")
             self.assertEqual(rows, board_rows(*read_board(rows)), "the title was cleared")
 
             # The tenth piece stands for no time the screen could be read in,
             # but it reaches the terminal before the screen is cleared.
             sent = tmux.raw_output()
             before_board = sent[:sent.find(b"Your")]
-            self.assertEqual(before_board.count(PIECE.encode()), 10,
+            self.assertEqual(before_board.count(PIECE.encode()), ATTRACT_PIECES,
                              f"bytes sent before the board: {before_board!r}")
             self.assertFalse(exited(tmux))
 
@@ -80,13 +78,13 @@ class TitleTest(PlayerTest):
                     tmux.send_text(key)
                 self.assertGivenBack(tmux, cursor_row=9)
                 rows = padded(tmux.rows())
-                self.assertEqual(rows[:5], TITLE_ROWS)
+                self.assertTrue(title_up(rows))
                 count = pieces_on(rows)
                 if pieces is None:
                     self.assertEqual(count, 0, "a pending key is taken by the first poll")
                 else:
                     # The key may land during the pause that ends in the next piece.
-                    self.assertIn(count, (pieces, pieces + 1), rows[5])
+                    self.assertIn(count, (pieces, pieces + 1), rows[PIECE_ROW - 1])
                 self.assertEqual(rows[6:8], [FAREWELL, ""])
                 self.assertEqual(rows[8:], [""] * 17)
 

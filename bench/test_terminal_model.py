@@ -1,0 +1,77 @@
+"""The smallest updates that a game's bytes are held against: cases whose
+byte counts are worked out by hand."""
+
+import os
+import sys
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+
+from game_model import Play, played_rows  # noqa: E402
+from terminal_model import ScreenModel, smallest_update, smallest_updates  # noqa: E402
+
+
+def screen(**rows):
+    """25 rows, the named ones (r1 to r25) given."""
+    out = [""] * 25
+    for name, text in rows.items():
+        out[int(name[1:]) - 1] = text
+    return out
+
+
+class SmallestUpdate(unittest.TestCase):
+    def test_runs_addresses_and_gaps(self):
+        blank = screen()
+        cases = [
+            # name, before, after, cursor before, bytes, cursor after
+            ("no change", blank, blank, (4, 2), 0, (4, 2)),
+            ("one cell", blank, screen(r2="x"), None, len("\x1b[2;1Hx"), (1, 1)),
+            ("one run", blank, screen(r13="   ab"), None, len("\x1b[13;4Hab"), (12, 5)),
+            ("a run where the cursor stands", screen(r6="HE"), screen(r6="HEHE"), (5, 2),
+             len("HE"), (5, 4)),
+            ("the cursor ahead on the row", blank, screen(r6="HE"), (5, 1),
+             len("\x1b[6;1HHE"), (5, 2)),
+            ("two runs, a short gap rewritten", screen(r13="a  b"), screen(r13="x  y"), None,
+             len("\x1b[13;1Hx  y"), (12, 4)),
+            ("two runs, a long gap jumped", screen(r3="a" + " " * 20 + "b"),
+             screen(r3="x" + " " * 20 + "y"), None,
+             len("\x1b[3;1Hx\x1b[3;22Hy"), (2, 22)),
+            ("a gap from the cursor rewritten", screen(r9="abcdef"), screen(r9="abcdeF"),
+             (8, 3), len("deF"), (8, 6)),
+            ("the last column leaves no known place", blank, screen(r1=" " * 79 + "z"),
+             None, len("\x1b[1;80Hz"), None),
+            ("rows in order, each its own address", blank, screen(r2="a", r4="b"), None,
+             len("\x1b[2;1Ha\x1b[4;1Hb"), (3, 1)),
+            ("blanking counts the blanks", screen(r1="PIVRAK"), blank, None,
+             len("\x1b[1;1H      "), (0, 6)),
+        ]
+        for name, before, after, cursor, size, after_cursor in cases:
+            with self.subTest(name):
+                self.assertEqual(smallest_update(before, after, cursor), (size, after_cursor))
+
+    def test_a_cursor_step_and_its_wrap(self):
+        play = Play("ECONOMICS", "OCNMOCSEI")
+        before = played_rows(play)
+        play.press(" ")
+        # Per mark row: the address of the old left mark, " --".
+        self.assertEqual(smallest_update(before, played_rows(play))[0], 2 * len("\x1b[13;19H --"))
+        for _ in range(len(play.word) - 3):
+            play.press(" ")
+        before = played_rows(play)
+        play.press(" ")  # from L - 1 back to 1: five unchanged cells are cheaper than an address
+        self.assertEqual(smallest_update(before, played_rows(play))[0],
+                         2 * len("\x1b[13;19H--" + " " * 5 + "  "))
+
+    def test_a_sequence_carries_the_cursor_from_screen_to_screen(self):
+        screens = [screen(), screen(r6="HE"), screen(r6="HEHE"), screen(r6="HEHEHE")]
+        self.assertEqual(smallest_updates(screens), len("\x1b[6;1HHE") + 2 + 2)
+
+    def test_the_terminal_model_shows_what_the_updates_write(self):
+        terminal = ScreenModel()
+        terminal.feed(b"\x1b[13;19H --\x1b[15;19H --\x1b[1;80Hz")
+        self.assertEqual(terminal.screen(), screen(r1=" " * 79 + "z", r13=" " * 18 + " --",
+                                                   r15=" " * 18 + " --"))
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,349 @@
+"""The game as the end-to-end tests and the benchmarks know it, written
+independently of the program: the places on the board and the rows it shows,
+the title and its attract loop, the play loop as a model (cursor, letters,
+moves), a plan of keys that restores the word, the result lines with the
+number format, and the byte stream that redirected output carries.
+
+Pure: no terminal and no process. Screens are 25 rows with trailing blanks
+trimmed, index 0 being row 1, as a capture of the terminal gives them.
+"""
+
+import decimal
+import math
+import re
+import struct
+
+ROWS, COLUMNS = 25, 80
+
+# --- the title and its attract loop ----------------------------------------
+
+TITLE_ROWS = ["PIVRAK", "", "Use [SpaceBar] to move,",
+              "[S] to swap letters or", "[Q] to Quit..."]
+PIECE = "HE"
+PIECE_ROW = 6
+ATTRACT_PIECES = 10
+PAUSE_STEP_SECONDS = 400e-6
+PIECE_PAUSE_STEPS = 1000
+REVEAL_PAUSE_STEPS = 80
+# The attract loop's whole length is its ten pauses.
+ATTRACT_SECONDS = ATTRACT_PIECES * PIECE_PAUSE_STEPS * PAUSE_STEP_SECONDS
+FAREWELL = "QUITER!!!"
+
+# --- places on the board, 1-based ------------------------------------------
+
+WORD_LABEL = "Your Word is: "
+SCRAMBLED_LABEL = "The scrambled word is: "
+PROMPT = "Press any key to begin!"
+WORD_ROW, WORD_COLUMN = 2, 3
+UNDERLINE_ROW = 3  # dashes under the label and the word, from WORD_COLUMN
+SCRAMBLED_ROW, SCRAMBLED_COLUMN = 5, 2
+DASH_ROW = 6  # dashes under the arrangement, blanked one by one by the reveal
+DASH_COLUMN = SCRAMBLED_COLUMN + len(SCRAMBLED_LABEL)
+PROMPT_ROW, PROMPT_COLUMN = 10, 2
+PROMPT_ERASURE = 70  # blanks that take the prompt away after the reveal
+UPPER_MARK_ROW, PLAY_ROW, LOWER_MARK_ROW = 13, 14, 15
+PLAY_COLUMN = 18  # letter i at PLAY_COLUMN + i, marks at PLAY_COLUMN + cursor
+MARK = "--"
+RESULT_ROW = 17  # the three result lines stand on rows 17 to 19
+
+# Row starts up to the word and the arrangement, as a capture shows them.
+WORD_ROW_START = " " * (WORD_COLUMN - 1) + WORD_LABEL
+SCRAMBLED_ROW_START = " " * (SCRAMBLED_COLUMN - 1) + SCRAMBLED_LABEL
+
+
+# --- screens ---------------------------------------------------------------
+
+def blank_rows():
+    return [""] * ROWS
+
+
+def put(rows, row, column, text):
+    """Writes text into the rows from (row, column), as cells take it."""
+    line = rows[row - 1].ljust(column - 1)
+    rows[row - 1] = (line[:column - 1] + text + line[column - 1 + len(text):]).rstrip()
+
+
+def padded(rows):
+    return list(rows) + [""] * (ROWS - len(rows))
+
+
+def clipped(rows, width, height):
+    """What a terminal of width x height shows of a screen: its top left
+    part, the rest blank."""
+    shown = [row[:width].rstrip() for row in padded(rows)[:height]]
+    return shown + [""] * (height - len(shown))
+
+
+def title_rows(pieces=0):
+    """The title with the given number of attract pieces on row 6."""
+    rows = blank_rows()
+    rows[:len(TITLE_ROWS)] = TITLE_ROWS
+    put(rows, PIECE_ROW, 1, PIECE * pieces)
+    return rows
+
+
+def board_rows(word, arrangement):
+    """The board while the start prompt waits."""
+    rows = blank_rows()
+    put(rows, WORD_ROW, WORD_COLUMN, WORD_LABEL + word)
+    put(rows, UNDERLINE_ROW, WORD_COLUMN, "-" * (len(WORD_LABEL) + len(word)))
+    put(rows, SCRAMBLED_ROW, SCRAMBLED_COLUMN, SCRAMBLED_LABEL + arrangement)
+    put(rows, DASH_ROW, DASH_COLUMN, "-" * len(word))
+    put(rows, PROMPT_ROW, PROMPT_COLUMN, PROMPT)
+    return rows
+
+
+def revealed_rows(word, arrangement, letters):
+    """The board after the reveal has shown that many letters: their dashes
+    blanked on row 6, the letters on the play row, the prompt still up."""
+    rows = board_rows(word, arrangement)
+    put(rows, DASH_ROW, DASH_COLUMN, " " * letters)
+    put(rows, PLAY_ROW, PLAY_COLUMN + 1, arrangement[:letters])
+    return rows
+
+
+def mark_row(position):
+    """Row 13 or 15 with the marks over letters P and P + 1."""
+    return " " * (PLAY_COLUMN + position - 1) + MARK
+
+
+def play_row(arrangement):
+    return " " * PLAY_COLUMN + arrangement
+
+
+def played_rows(play):
+    """The whole screen during play: the prompt gone, rows 13 to 15 live."""
+    rows = board_rows(play.word, play.shown)
+    rows[DASH_ROW - 1] = rows[PROMPT_ROW - 1] = ""
+    rows[UPPER_MARK_ROW - 1] = rows[LOWER_MARK_ROW - 1] = mark_row(play.position)
+    rows[PLAY_ROW - 1] = play_row(play.arrangement)
+    return rows
+
+
+def solved_rows(play, seconds):
+    """The last screen of a solved game."""
+    rows = played_rows(play)
+    rows[RESULT_ROW - 1:RESULT_ROW + 2] = result_rows(seconds, play.moves)
+    return rows
+
+
+def read_board(rows):
+    """(word, arrangement) as the board shows them at the start prompt, or
+    None before it is up."""
+    rows = padded(rows)
+    if PROMPT not in rows[PROMPT_ROW - 1]:
+        return None
+    word_row, scrambled_row = rows[WORD_ROW - 1], rows[SCRAMBLED_ROW - 1]
+    if not word_row.startswith(WORD_ROW_START) or \
+            not scrambled_row.startswith(SCRAMBLED_ROW_START):
+        return None
+    return word_row[len(WORD_ROW_START):], scrambled_row[len(SCRAMBLED_ROW_START):]
+
+
+def game_screens(play, keys, seconds=None):
+    """Every screen a game shows, in order, from the title left to run out
+    with no key to the end of the given keys in play: what the terminal is
+    brought to before each pause and each key poll. A solved game's last
+    screen carries the results of `seconds`. The model is left after the keys."""
+    screens = [title_rows(pieces) for pieces in range(ATTRACT_PIECES + 1)]
+    screens.append(board_rows(play.word, play.shown))
+    screens += [revealed_rows(play.word, play.shown, letters)
+                for letters in range(1, len(play.word))]
+    screens.append(played_rows(play))
+    for key in keys:
+        play.press(key)
+        screens.append(solved_rows(play, seconds) if play.solved else played_rows(play))
+        if play.solved:
+            break
+    return screens
+
+
+# --- the play loop as a model ----------------------------------------------
+
+class Play:
+    """The play loop as the player sees it: cursor, letters and moves."""
+
+    def __init__(self, word, arrangement, position=1):
+        if sorted(word) != sorted(arrangement) or len(word) < 3:
+            raise ValueError(f"not a board: {word!r} / {arrangement!r}")
+        if not 1 <= position < len(word):
+            raise ValueError(f"no cursor position {position} for {word!r}")
+        self.word = word
+        self.shown = arrangement  # row 5 keeps the arrangement as first shown
+        self.slots = list(arrangement)
+        self.position = position
+        self.moves = 0
+
+    @property
+    def arrangement(self):
+        return "".join(self.slots)
+
+    @property
+    def solved(self):
+        return self.arrangement == self.word
+
+    def press(self, key):
+        """One key text; returns what it did: 'swap', 'step' or None."""
+        done = None
+        if key in ("s", "S"):
+            p = self.position
+            self.slots[p - 1], self.slots[p] = self.slots[p], self.slots[p - 1]
+            self.moves += 1
+            done = "swap"
+        elif key == " ":
+            self.position += 1
+            self.moves += 1
+            done = "step"
+        if self.position > len(self.word) - 1:
+            self.position = 1
+        return done
+
+    def copy(self):
+        other = Play(self.word, self.arrangement, self.position)
+        other.shown, other.moves = self.shown, self.moves
+        return other
+
+
+def solving_keys(play, swap_keys="sS"):
+    """Keys (' ' and the swap keys) that restore the word from the model's state.
+
+    A bubble sort that rides the cursor: on each position it swaps the pair
+    if it stands in the wrong order, then steps on, wrapping from L - 1 to 1.
+    Letters that occur more than once keep their order, so no two equal
+    letters are swapped, the arrangement spells the word exactly when the
+    sort is done, and the plan ends with the swap that solves it. The swap
+    key alternates between the given texts.
+    """
+    play = play.copy()
+    if play.solved:
+        raise ValueError("already solved")
+    # Target index of each letter: the k-th copy of a letter goes to the
+    # k-th place that letter has in the word.
+    places = {}
+    for i, letter in enumerate(play.word):
+        places.setdefault(letter, []).append(i)
+    seen = {}
+    target = []
+    for letter in play.arrangement:
+        k = seen.get(letter, 0)
+        seen[letter] = k + 1
+        target.append(places[letter][k])
+    keys = []
+    swaps = 0
+    while not play.solved:
+        p = play.position
+        if target[p - 1] > target[p]:
+            key = swap_keys[swaps % len(swap_keys)]
+            swaps += 1
+            target[p - 1], target[p] = target[p], target[p - 1]
+        else:
+            key = " "
+        play.press(key)
+        keys.append(key)
+    return keys
+
+
+# --- the result lines and the number format --------------------------------
+
+def single(x):
+    """x rounded to the nearest 32-bit float."""
+    return struct.unpack("<f", struct.pack("<f", x))[0]
+
+
+def number_item(x):
+    """What the game prints for a number: sign, magnitude, one trailing blank."""
+    x = single(x)
+    if x == 0:
+        return " 0 "
+    sign = "-" if x < 0 else " "
+    context = decimal.Context(prec=7, rounding=decimal.ROUND_HALF_UP)
+    rounded = context.plus(decimal.Decimal(abs(x))).normalize(context)
+    _, digit_tuple, e = rounded.as_tuple()
+    digits = "".join(map(str, digit_tuple))
+    n = len(digits)
+    if abs(e) <= 7 and e + n <= 7:
+        if e >= 0:
+            magnitude = digits + "0" * e
+        elif e + n > 0:
+            magnitude = digits[:e + n] + "." + digits[e + n:]
+        else:
+            magnitude = "." + "0" * -(e + n) + digits
+    else:
+        magnitude = digits[0] + ("." + digits[1:] if n > 1 else "")
+        exponent = e + n - 1
+        magnitude += "E" + ("-" if exponent < 0 else "+") + f"{abs(exponent):02d}"
+    return sign + magnitude + " "
+
+
+def rate(moves, seconds):
+    """Moves per second cut down to hundredths; a 0-second solve counts as one second."""
+    return math.floor(moves * 100 / (seconds if seconds != 0 else 1)) / 100
+
+
+def result_rows(seconds, moves):
+    """Rows 17, 18 and 19 after a solve of the given seconds and moves."""
+    return ["It took you :" + number_item(seconds) + " Secs.",
+            "You Used :" + number_item(moves) + " Moves.",
+            "At the approx rate of :" + number_item(rate(moves, seconds)) + " Moves/Sec."]
+
+
+SECONDS_ROW = re.compile(r"It took you : (\d+)  Secs\.")
+MOVES_ROW = re.compile(r"You Used :(.*?)  Moves\.")
+
+
+# --- redirected output -----------------------------------------------------
+
+CRLF = b"\r\n"
+
+
+def stream_lines(*lines):
+    return b"".join(line.encode("latin-1") + CRLF for line in lines)
+
+
+TITLE_STREAM = stream_lines(*TITLE_ROWS)
+FAREWELL_STREAM = stream_lines("", FAREWELL, "")
+
+
+def board_stream(word, arrangement):
+    """What the board prints to a stream, up to the wait for the start key."""
+    n = len(word)
+    return stream_lines(WORD_LABEL + word, "-" * (len(WORD_LABEL) + n),
+                        SCRAMBLED_LABEL + arrangement, " " * len(SCRAMBLED_LABEL) + "-" * n,
+                        PROMPT)
+
+
+BOARD_STREAM = re.compile(
+    re.escape(WORD_LABEL.encode()) + rb"(.+?)\r\n-+\r\n"
+    + re.escape(SCRAMBLED_LABEL.encode()) + rb"(.+?)\r\n +-+\r\n"
+    + re.escape(PROMPT.encode()) + rb"\r\n")
+
+
+def play_stream(play, keys):
+    """What the reveal and the play loop print to a stream for these key bytes.
+
+    Every byte is one key and one pass of the loop. Returns the bytes and
+    whether the keys solved the word; when they did not, the stream ends with
+    the marks of the pass that met the end of the input.
+    """
+    blank_run = " " * (PLAY_COLUMN + len(play.word))
+    out = bytearray()
+    for letter in play.arrangement:
+        out += stream_lines(" ", letter)
+    out += stream_lines(" " * PROMPT_ERASURE)
+    for key in keys:
+        out += stream_lines(MARK, MARK)
+        done = play.press(chr(key))
+        if done == "swap":
+            out += stream_lines(play.arrangement)
+            if play.solved:
+                return bytes(out), True
+        elif done == "step":
+            out += stream_lines(blank_run, blank_run)
+        elif chr(key) in "qQ":
+            return bytes(out) + FAREWELL_STREAM, False
+    out += stream_lines(MARK, MARK)
+    return bytes(out), False
+
+
+def report_stream(seconds, moves):
+    return stream_lines("", "", *result_rows(seconds, moves), "")
