@@ -105,19 +105,20 @@ class DeathBySignal(GivenBackChecks):
             with self.subTest(signal=name, phase=phase), Session(piped=phase == "piped") as t:
                 reach(t, phase)
                 before = t.rows()
-                cursor_row = t.cursor()[0]
                 os.kill(t.program_pid(), number)
                 self.assertEqual(t.wait_exit(), 128 + number)
                 self.assert_given_back(t)
                 after = t.rows()
-                # The screen stays as it was. The shell names the signal at
-                # the cursor, and on the title an "HE" may have come between
-                # reading the screen and the signal: both only append.
-                for row, (old, new) in enumerate(zip(before, after), start=1):
-                    if row == cursor_row:
-                        self.assertTrue(new.startswith(old), f"row {row}:\n{t.screen_dump()}")
-                    else:
-                        self.assertEqual(new, old, f"row {row}:\n{t.screen_dump()}")
+                # The screen stays as it was. The shell names the signal where
+                # the game's cursor was given back, and on the title an "HE"
+                # may have come between reading the screen and the signal:
+                # both only append, and to the same row.
+                changed = [row for row, (old, new) in enumerate(zip(before, after), start=1)
+                           if new != old]
+                self.assertLessEqual(len(changed), 1, t.screen_dump())
+                for row in changed:
+                    self.assertTrue(after[row - 1].startswith(before[row - 1]),
+                                    f"row {row}:\n{t.screen_dump()}")
                 self.assert_pen_default(t)
 
 
