@@ -97,7 +97,9 @@ void onCrash(int signal) {
   ::raise(signal);
 }
 
-void catchIfDefault(int signal, void (*handler)(int), int flags) {
+enum class Kind { recorded, crash };
+
+void catchIfDefault(int signal, void (*handler)(int), Kind kind = Kind::recorded) {
   struct sigaction old {};
   if (::sigaction(signal, nullptr, &old) != 0 || old.sa_handler != SIG_DFL) return;
   struct sigaction action {};
@@ -105,11 +107,14 @@ void catchIfDefault(int signal, void (*handler)(int), int flags) {
   // Our handlers do not interrupt one another: a stop and a continue are
   // recorded in the order they came.
   sigemptyset(&action.sa_mask);
-  if ((flags & SA_RESETHAND) == 0) {
+  if (kind == Kind::crash) {
+    // Once, on the stack of its own; then the default ends the process.
+    action.sa_flags = static_cast<int>(SA_RESETHAND | SA_ONSTACK);
+  } else {
     sigaddset(&action.sa_mask, SIGTSTP);
     sigaddset(&action.sa_mask, SIGCONT);
+    action.sa_flags = 0;  // no SA_RESTART: a wait returns to act on the flag
   }
-  action.sa_flags = flags;  // no SA_RESTART: a wait returns to act on the flag
   ::sigaction(signal, &action, nullptr);
 }
 
@@ -156,13 +161,13 @@ void install() {
   stack.ss_sp = crashStack;
   stack.ss_size = sizeof crashStack;
   ::sigaltstack(&stack, nullptr);
-  forEachTerminating([](int signal) { catchIfDefault(signal, onTerminate, 0); });
+  forEachTerminating([](int signal) { catchIfDefault(signal, onTerminate); });
   for (const int signal : crashSignals) {
-    catchIfDefault(signal, onCrash, SA_RESETHAND | SA_ONSTACK);
+    catchIfDefault(signal, onCrash, Kind::crash);
   }
-  catchIfDefault(SIGTSTP, onStop, 0);
-  catchIfDefault(SIGCONT, onContinue, 0);
-  catchIfDefault(SIGWINCH, onResize, 0);
+  catchIfDefault(SIGTSTP, onStop);
+  catchIfDefault(SIGCONT, onContinue);
+  catchIfDefault(SIGWINCH, onResize);
 }
 
 void uninstall() {
@@ -194,7 +199,7 @@ void stopNow() {
     unblock(SIGTSTP);
     ::raise(SIGTSTP);  // stops here until continued
   }
-  catchIfDefault(SIGTSTP, onStop, 0);
+  catchIfDefault(SIGTSTP, onStop);
   continued = 1;
 }
 

@@ -103,7 +103,7 @@ void Terminal::present(const Screen& screen) {
   if (drawsScreen()) draw(screen);
 }
 
-void Terminal::discardKeys() {
+void Terminal::discardKeys() const {
   if (keysFd_ >= 0) ::tcflush(keysFd_, TCIFLUSH);
 }
 

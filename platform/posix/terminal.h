@@ -31,7 +31,7 @@ class Terminal : public SignalService {
   // Acts on signals that came: termination, stop and continue, resize.
   void service() override;
   // Drops the keys typed so far.
-  void discardKeys();
+  void discardKeys() const;
   // Gives the terminals back: modes, colours, cursor shown at the model's
   // cursor, after what was written has reached the screen.
   void giveBack();

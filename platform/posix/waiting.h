@@ -16,7 +16,7 @@ class SignalService {
   virtual void service() = 0;
 
  protected:
-  ~SignalService() = default;
+  virtual ~SignalService() = default;
 };
 
 enum class WaitResult { ready, signal, timeout };

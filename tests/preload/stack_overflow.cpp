@@ -17,7 +17,7 @@ volatile std::size_t depth = 0;
   volatile char page[4096];
   page[0] = static_cast<char>(depth);
   depth = depth + 1;
-  recurse();
+  if (depth != 0) recurse();  // until the stack is gone: depth never wraps
   page[1] = page[0];
 }
 
