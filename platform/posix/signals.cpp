@@ -5,8 +5,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstddef>
-#include <iterator>
 
 namespace pivrak::signals {
 

@@ -39,16 +39,12 @@ Terminal::Terminal(int screenFd, int keysFd) : keysFd_(keysFd) {
   if (!screenModes_.valid() && !keysModes_.valid()) return;
   lastBytes_.reserve(256);
   signals::install();
+  installed_ = true;
   readSize();
   take();
 }
 
-Terminal::~Terminal() {
-  giveBack();
-  signals::uninstall();
-  // A termination that came while the terminals were given back.
-  if (const int signal = signals::termination(); signal != 0) signals::endBy(signal);
-}
+Terminal::~Terminal() { giveBack(); }
 
 void Terminal::take() {
   screenModes_.takeRaw();
@@ -56,7 +52,7 @@ void Terminal::take() {
 }
 
 void Terminal::giveBack() {
-  if (!taken()) return;
+  if (!installed_) return;
   if (drawsScreen()) {
     frame_.clear();
     presenter_.frame(*screen_, frame_);  // what was written reaches the terminal
@@ -69,6 +65,12 @@ void Terminal::giveBack() {
   }
   screenModes_.giveBack(true);
   keysModes_.giveBack(true);
+  // For good: from now on signals act as they would have without us.
+  signals::uninstall();
+  installed_ = false;
+  screen_ = nullptr;
+  // A termination that came while the terminals were given back.
+  if (const int signal = signals::termination(); signal != 0) signals::endBy(signal);
 }
 
 void Terminal::giveBackAtOnce() {
@@ -108,7 +110,7 @@ void Terminal::discardKeys() const {
 }
 
 void Terminal::service() {
-  if (servicing_ || !(screenModes_.valid() || keysModes_.valid())) return;
+  if (servicing_ || !installed_) return;
   servicing_ = true;
   signals::drainWake();
   if (const int signal = signals::termination(); signal != 0) {

@@ -32,12 +32,12 @@ class Terminal : public SignalService {
   void service() override;
   // Drops the keys typed so far.
   void discardKeys() const;
-  // Gives the terminals back: modes, colours, cursor shown at the model's
-  // cursor, after what was written has reached the screen.
+  // Gives the terminals back, for good: modes, colours, cursor shown at the
+  // model's cursor, after what was written has reached the screen. Signals
+  // have their defaults again.
   void giveBack();
 
  private:
-  bool taken() const { return screenModes_.taken() || keysModes_.taken(); }
   bool drawsScreen() const { return screenModes_.taken() && screen_ != nullptr; }
   void take();
   // For a signal: modes first, which needs no output, then the last frame
@@ -50,6 +50,7 @@ class Terminal : public SignalService {
   TerminalModes screenModes_;
   TerminalModes keysModes_;  // only when the keys come from another terminal
   int keysFd_;
+  bool installed_ = false;  // signals caught, terminals ours until giveBack
   bool servicing_ = false;
   bool drawing_ = false;
   bool repaint_ = false;
