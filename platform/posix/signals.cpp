@@ -1,6 +1,7 @@
 #include "platform/posix/signals.h"
 
 #include <fcntl.h>
+#include <sys/select.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -143,6 +144,12 @@ void forEachTerminating(Action action) {
 void openWakePipe() {
   int ends[2];
   if (::pipe(ends) != 0) return;  // waits then see signals only as EINTR
+  if (ends[0] >= FD_SETSIZE || ends[1] >= FD_SETSIZE) {
+    // Started with a thousand files open: select() cannot watch these.
+    ::close(ends[0]);
+    ::close(ends[1]);
+    return;
+  }
   for (const int end : ends) {
     ::fcntl(end, F_SETFD, FD_CLOEXEC);
     ::fcntl(end, F_SETFL, ::fcntl(end, F_GETFL) | O_NONBLOCK);
