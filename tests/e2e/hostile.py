@@ -2,8 +2,10 @@
 shell script of the test's own around it, the preload libraries that the
 build makes (tests/preload), and probes from outside the pane."""
 
+import atexit
 import os
 import shlex
+import shutil
 import subprocess
 import tempfile
 import time
@@ -42,6 +44,7 @@ class Script:
 
     def __init__(self, text, library=None):
         self.dir = tempfile.mkdtemp(prefix="pivrak-hostile-")
+        atexit.register(shutil.rmtree, self.dir, True)
         self.path = os.path.join(self.dir, "script.sh")
         with open(self.path, "w") as f:
             f.write(text.replace("{dir}", self.dir).replace("{program}", program_command(library)))

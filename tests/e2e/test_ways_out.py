@@ -143,8 +143,9 @@ class OutOfMemoryBeforeTheConsole(GivenBack):
                 with TmuxSession(command=script.command) as t:
                     self.assertEqual(t.wait_exit(), 0)
                     if name == "output redirected":
-                        self.assertEqual(script.read("out"), report + script.read("out")[len(report):])
-                        self.assertRegex(script.read("out"), "^" + report + "[0-9A-F]{4}:[0-9A-F]{4}$")
+                        with open(script.file("out"), "rb") as f:
+                            self.assertRegex(f.read().decode("ascii"),
+                                             f"^\r\n{report}[0-9A-F]{{4}}:[0-9A-F]{{4}}\r\n$")
                     else:
                         t.wait_for_text(report)
                     self.assert_given_back(t)
