@@ -26,7 +26,8 @@ TextValue TerminalKeys::pollKey(bool idle) {
           std::chrono::duration_cast<std::chrono::nanoseconds>(left).count(), 0);
       const timespec timeout{static_cast<std::time_t>(nanoseconds / 1'000'000'000),
                              static_cast<long>(nanoseconds % 1'000'000'000)};
-      if (!readBytes(&timeout) && std::chrono::steady_clock::now() - lastByte_ >= sequenceWait) {
+      if (readBytes(&timeout) == Read::nothing &&
+          std::chrono::steady_clock::now() - lastByte_ >= sequenceWait) {
         decoder_.expire();
       }
       continue;
@@ -34,7 +35,7 @@ TextValue TerminalKeys::pollKey(bool idle) {
     if (looked) return {};
     looked = true;
     const timespec noWait{};
-    if (!readBytes(idle ? nullptr : &noWait)) {
+    if (readBytes(idle ? nullptr : &noWait) != Read::bytes) {
       terminal_.service();  // a signal may have cut the wait short
       return {};
     }
@@ -46,18 +47,23 @@ void TerminalKeys::discardPending() {
   ::tcflush(fd_, TCIFLUSH);
 }
 
-bool TerminalKeys::readBytes(const timespec* timeout) {
+TerminalKeys::Read TerminalKeys::readBytes(const timespec* timeout) {
   // Before a wait that may last, what was printed reaches its stream.
   const bool mayWait = timeout == nullptr || timeout->tv_sec != 0 || timeout->tv_nsec != 0;
   if (output_ != nullptr && mayWait) output_->flush();
-  if (waitReadable(fd_, timeout) != WaitResult::ready) return false;
+  switch (waitReadable(fd_, timeout)) {
+    case WaitResult::ready: break;
+    case WaitResult::signal: return Read::signal;
+    case WaitResult::timeout: return Read::nothing;
+  }
   unsigned char bytes[256];
   const ssize_t got = ::read(fd_, bytes, sizeof bytes);
-  if (got < 0 && (errno == EINTR || errno == EAGAIN)) return false;
+  if (got < 0 && errno == EINTR) return Read::signal;
+  if (got < 0 && errno == EAGAIN) return Read::nothing;
   if (got <= 0) throw ProgramEnd{};  // end of input, a hang-up or a dead terminal
   for (ssize_t i = 0; i < got; ++i) decoder_.feed(bytes[i]);
   lastByte_ = std::chrono::steady_clock::now();
-  return true;
+  return Read::bytes;
 }
 
 }  // namespace pivrak

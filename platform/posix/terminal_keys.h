@@ -26,9 +26,10 @@ class TerminalKeys : public KeySource {
   bool isTerminal() const override { return true; }
 
  private:
+  enum class Read { bytes, nothing, signal };
   // Waits for bytes (up to timeout; null: as long as it takes) and feeds
-  // them; false when none came.
-  bool readBytes(const timespec* timeout);
+  // them; a signal ends the wait early.
+  Read readBytes(const timespec* timeout);
 
   int fd_;
   Terminal& terminal_;
