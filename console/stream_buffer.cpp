@@ -4,7 +4,7 @@ namespace pivrak {
 
 void StreamBuffer::flush() {
   if (used_ == 0) return;
-  const std::string_view pending(data_, used_);
+  const std::string_view pending(data_.get(), used_);
   used_ = 0;  // also when the sink fails: nothing is sent twice
   sink_(pending);
 }
@@ -15,7 +15,7 @@ void StreamBuffer::appendPastTheEnd(std::string_view bytes) {
     sink_(bytes);
     return;
   }
-  std::memcpy(data_, bytes.data(), bytes.size());
+  std::memcpy(data_.get(), bytes.data(), bytes.size());
   used_ = bytes.size();
 }
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string_view>
 
 namespace pivrak {
@@ -15,8 +16,9 @@ class StreamBuffer {
   // Where full buffers go: a file descriptor, or a test's string.
   using Sink = std::function<void(std::string_view)>;
 
-  // The data is written before it is read: no need to clear 64 KiB first.
-  explicit StreamBuffer(Sink sink) : sink_(std::move(sink)) {}  // NOLINT(*-member-init)
+  // On the heap, not in the owner's frame: the stack may be small. The data
+  // is written before it is read: no need to clear 64 KiB first.
+  explicit StreamBuffer(Sink sink) : sink_(std::move(sink)), data_(new char[capacity]) {}
   ~StreamBuffer() = default;
   StreamBuffer(const StreamBuffer&) = delete;
   StreamBuffer& operator=(const StreamBuffer&) = delete;
@@ -28,7 +30,7 @@ class StreamBuffer {
       appendPastTheEnd(bytes);
       return;
     }
-    std::memcpy(data_ + used_, bytes.data(), bytes.size());
+    std::memcpy(data_.get() + used_, bytes.data(), bytes.size());
     used_ += bytes.size();
   }
   // The two bytes of a line end, without a call.
@@ -47,7 +49,7 @@ class StreamBuffer {
 
   Sink sink_;
   std::size_t used_ = 0;
-  char data_[capacity];
+  std::unique_ptr<char[]> data_;
 };
 
 }  // namespace pivrak

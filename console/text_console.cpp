@@ -9,6 +9,7 @@ TextConsole::TextConsole(KeySource& keys, ConsoleOutput& output, StepPause& paus
     : keys_(keys), output_(output), pause_(pause), stream_(output.stream()) {}
 
 void TextConsole::clearScreen() {
+  touchScreen();
   // What was written before the clear still reaches the terminal.
   output_.present(screen_);
   screen_.clear();
@@ -18,10 +19,12 @@ void TextConsole::placeCursor(std::int16_t row, std::int16_t column) {
   if (row < 1 || row > Screen::rows || column < 1 || column > Screen::columns) {
     runTimeError("Illegal function call");
   }
+  touchScreen();
   screen_.setCursor(row, column);
 }
 
 void TextConsole::printText(const TextValue& text) {
+  if (stream_ == nullptr) touchScreen();
   fitLine(text.size());
   if (stream_ != nullptr && streamColumn_ + static_cast<int>(text.size()) <= Screen::columns + 1) {
     // The common case on a stream: the whole text fits on the row.
@@ -49,12 +52,33 @@ void TextConsole::printNumber(Single x) { printText(TextValue(numberItemText(x))
 
 TextValue TextConsole::pollKey() {
   output_.present(screen_);
-  return keys_.pollKey(false);
+  TextValue key = keys_.pollKey(idleSinceEmptyPoll());
+  if (key.empty()) {
+    noteEmptyPoll();
+  } else {
+    activity_.note();
+  }
+  return key;
 }
 
 void TextConsole::pause(std::uint32_t steps) {
   flush();
+  activity_.note();
   pause_.pauseSteps(steps);
+}
+
+bool TextConsole::idleSinceEmptyPoll() const {
+  return emptyPollSeen_ && lastEmptyPoll_.activity == activity_.count() &&
+         lastEmptyPoll_.changes == screen_.changeCount() &&
+         lastEmptyPoll_.cursorRow == screen_.cursorRow() &&
+         lastEmptyPoll_.cursorColumn == screen_.cursorColumn() &&
+         lastEmptyPoll_.cursorHidden == screen_.cursorHidden();
+}
+
+void TextConsole::noteEmptyPoll() {
+  emptyPollSeen_ = true;
+  lastEmptyPoll_ = {activity_.count(), screen_.changeCount(), screen_.cursorRow(),
+                    screen_.cursorColumn(), screen_.cursorHidden()};
 }
 
 void TextConsole::flush() {
@@ -67,6 +91,7 @@ void TextConsole::reportChar(std::uint8_t code) {
     writeChar(code);
     return;
   }
+  touchScreen();
   // The terminal wraps on its own, scrolling row 25 as well.
   if (screen_.cursorColumn() > Screen::columns) screen_.terminalLineEnd();
   screen_.writeChar(code);
@@ -77,6 +102,7 @@ void TextConsole::reportLineEnd() {
     lineEnd();
     return;
   }
+  touchScreen();
   screen_.terminalLineEnd();
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/activity.h"
 #include "console/numeric.h"
 #include "console/screen.h"
 #include "console/stream_buffer.h"
@@ -61,6 +62,8 @@ class TextConsole {
   void printLine(const TextValue& text);
   void printNumber(Single x);
   // Shows what was written, then takes at most one key ("" when none).
+  // When nothing at all has happened since the previous poll found no key,
+  // the key source may wait for the next key (see KeySource::pollKey).
   TextValue pollKey();
 
   // Shows what was written, then pauses for the given number of steps.
@@ -74,6 +77,8 @@ class TextConsole {
   void reportLineEnd();
   void discardKeys() { keys_.discardPending(); }
 
+  // Where the clock and the random generator note their readings and draws.
+  Activity& activity() { return activity_; }
   bool inputIsTerminal() const { return keys_.isTerminal(); }
   bool outputIsTerminal() const { return output_.isTerminal(); }
   const Screen& screen() const { return screen_; }
@@ -82,8 +87,27 @@ class TextConsole {
   void fitLine(std::size_t length);
   void writeChar(std::uint8_t code);
   void lineEnd();
+  // The first write to the screen or move of its cursor hides the terminal's.
+  void touchScreen() {
+    if (!screen_.cursorHidden()) screen_.hideCursor();
+  }
+  // Whether anything happened since the last empty poll.
+  bool idleSinceEmptyPoll() const;
+  void noteEmptyPoll();
+
+  // What the last empty poll saw, to tell whether anything happened since.
+  struct Snapshot {
+    std::uint64_t activity = 0;
+    std::uint64_t changes = 0;
+    int cursorRow = 0;
+    int cursorColumn = 0;
+    bool cursorHidden = false;
+  };
 
   Screen screen_;
+  Activity activity_;
+  bool emptyPollSeen_ = false;
+  Snapshot lastEmptyPoll_;
   KeySource& keys_;
   ConsoleOutput& output_;
   StepPause& pause_;

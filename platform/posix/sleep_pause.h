@@ -1,20 +1,21 @@
 #pragma once
-// Counted pauses in real time: each step is 400 microseconds, slept.
+// Counted pauses in real time: each step is 400 microseconds, slept against
+// a deadline on the monotonic clock. Signals that come meanwhile are acted
+// on and do not cut the pause short.
 
 #include "console/text_console.h"
+#include "platform/posix/waiting.h"
 
 namespace pivrak {
 
-class Terminal;
-
 class SleepPause : public StepPause {
  public:
-  static constexpr long stepNanoseconds = 400'000;
-  explicit SleepPause(Terminal* terminal) : terminal_(terminal) {}
+  static constexpr long long stepNanoseconds = 400'000;
+  explicit SleepPause(SignalService& signals) : signals_(signals) {}
   void pauseSteps(std::uint32_t steps) override;
 
  private:
-  Terminal* terminal_;
+  SignalService& signals_;
 };
 
 }  // namespace pivrak

@@ -5,12 +5,11 @@
 #include <cerrno>
 
 #include "console/program_end.h"
-#include "platform/posix/terminal.h"
 
 namespace pivrak {
 
-StreamOutput::StreamOutput(int fd)
-    : buffer_([fd](std::string_view bytes) { writeAll(fd, bytes); }) {}
+StreamOutput::StreamOutput(int fd, SignalService& signals)
+    : buffer_([fd, &signals](std::string_view bytes) { writeAll(fd, bytes, &signals); }) {}
 
 StreamOutput::~StreamOutput() {
   try {
@@ -20,6 +19,9 @@ StreamOutput::~StreamOutput() {
   }
 }
 
+StreamKeys::StreamKeys(int fd, StreamBuffer* output, SignalService& signals)
+    : fd_(fd), output_(output), signals_(signals), buffer_(new unsigned char[capacity]) {}
+
 TextValue StreamKeys::pollKey(bool /*idle*/) {
   if (next_ == end_) refill();
   return TextValue::ofCode(buffer_[next_++]);
@@ -28,14 +30,20 @@ TextValue StreamKeys::pollKey(bool /*idle*/) {
 void StreamKeys::refill() {
   if (output_ != nullptr) output_->flush();
   for (;;) {
-    const ssize_t got = ::read(fd_, buffer_, sizeof buffer_);
+    // The wait, not the read, is where a signal is seen: one that came just
+    // before a blocking read would wait with it for the next byte.
+    if (waitReadable(fd_, nullptr) == WaitResult::signal) {
+      signals_.service();
+      continue;
+    }
+    const ssize_t got = ::read(fd_, buffer_.get(), capacity);
     if (got > 0) {
       next_ = 0;
       end_ = static_cast<std::size_t>(got);
       return;
     }
-    if (got < 0 && errno == EINTR) {
-      if (terminal_ != nullptr) terminal_->service();
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
+      signals_.service();
       continue;
     }
     throw ProgramEnd{};  // the end of the input ends the run normally

@@ -1,20 +1,20 @@
 #pragma once
 // Redirected standard input and output: one byte per key poll, printed text
 // with CR LF line ends. Both are buffered; the output is flushed before every
-// read that could wait and at the end.
+// read that could wait and at the end. Every wait also acts on signals.
 
 #include <cstddef>
+#include <memory>
 
 #include "console/stream_buffer.h"
 #include "console/text_console.h"
+#include "platform/posix/waiting.h"
 
 namespace pivrak {
 
-class Terminal;
-
 class StreamOutput : public ConsoleOutput {
  public:
-  explicit StreamOutput(int fd);
+  StreamOutput(int fd, SignalService& signals);
   ~StreamOutput() override;
   StreamOutput(const StreamOutput&) = delete;
   StreamOutput& operator=(const StreamOutput&) = delete;
@@ -28,10 +28,9 @@ class StreamOutput : public ConsoleOutput {
 
 class StreamKeys : public KeySource {
  public:
-  // output: flushed before a read that could wait; terminal: serviced when a
-  // signal interrupts the read (either may be null).
-  StreamKeys(int fd, StreamBuffer* output, Terminal* terminal)  // NOLINT(*-member-init)
-      : fd_(fd), output_(output), terminal_(terminal) {}
+  static constexpr std::size_t capacity = std::size_t{64} * 1024;
+  // output: flushed before a read that could wait (may be null).
+  StreamKeys(int fd, StreamBuffer* output, SignalService& signals);
   TextValue pollKey(bool idle) override;
   // Redirected input is read as it comes; nothing is typed ahead to drop.
   void discardPending() override {}
@@ -42,8 +41,8 @@ class StreamKeys : public KeySource {
 
   int fd_;
   StreamBuffer* output_;
-  Terminal* terminal_;
-  unsigned char buffer_[64 * 1024];
+  SignalService& signals_;
+  std::unique_ptr<unsigned char[]> buffer_;  // on the heap: the stack may be small
   std::size_t next_ = 0;
   std::size_t end_ = 0;
 };

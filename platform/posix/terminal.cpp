@@ -1,106 +1,28 @@
 #include "platform/posix/terminal.h"
 
-#include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <csignal>
 
 #include "console/program_end.h"
+#include "platform/posix/signals.h"
 
 namespace pivrak {
 
 namespace {
 
-// Handlers only record; the main path acts in Terminal::service. The one
-// exception is a crash, where a prepared restore runs in the handler.
-volatile std::sig_atomic_t terminateSignal = 0;
-volatile std::sig_atomic_t stopRequested = 0;
-volatile std::sig_atomic_t continued = 0;
-volatile std::sig_atomic_t resized = 0;
+// CAN: ends an escape sequence that a signal cut short.
+constexpr char cancelSequence = '\x18';
 
-int emergencyFd = -1;
-termios emergencyModes{};
-volatile std::sig_atomic_t emergencyArmed = 0;
-
-constexpr int terminatingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
-constexpr int crashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
-
-void onTerminate(int signal) { terminateSignal = signal; }
-void onStop(int) { stopRequested = 1; }
-void onContinue(int) { continued = 1; }
-void onResize(int) { resized = 1; }
-
-void onCrash(int signal) {
-  if (emergencyArmed != 0) {
-    emergencyArmed = 0;
-    static const char restore[] = "\x1b[0m\x1b[?25h";
-    [[maybe_unused]] ssize_t written = ::write(emergencyFd, restore, sizeof restore - 1);
-    ::tcsetattr(emergencyFd, TCSANOW, &emergencyModes);
-  }
-  // The handler was reset to the default: the signal ends the process.
-  ::raise(signal);
-}
-
-// Installs a handler only where the signal is at its default, so that
-// signals ignored by whoever started us (nohup) stay ignored.
-void catchIfDefault(int signal, void (*handler)(int), int flags) {
-  struct sigaction old {};
-  if (::sigaction(signal, nullptr, &old) != 0 || old.sa_handler != SIG_DFL) return;
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = flags;  // no SA_RESTART: a wait returns to act on the flag
-  ::sigaction(signal, &action, nullptr);
-}
-
-void restoreDefault(int signal, void (*handler)(int)) {
-  struct sigaction old {};
-  if (::sigaction(signal, nullptr, &old) != 0 || old.sa_handler != handler) return;
-  struct sigaction action {};
-  action.sa_handler = SIG_DFL;
-  sigemptyset(&action.sa_mask);
-  ::sigaction(signal, &action, nullptr);
-}
-
-void unblock(int signal) {
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, signal);
-  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
-}
-
-termios rawModes(termios modes) {
-  modes.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
-                                          ICRNL | IXON | IXOFF);
-  modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-  modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-  modes.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
-  modes.c_cflag |= CS8;
-  modes.c_cc[VMIN] = 1;
-  modes.c_cc[VTIME] = 0;
-  return modes;
+bool sameDevice(int a, int b) {
+  struct stat first {};
+  struct stat second {};
+  return ::fstat(a, &first) == 0 && ::fstat(b, &second) == 0 && first.st_rdev == second.st_rdev;
 }
 
 }  // namespace
-
-void writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(written));
-      continue;
-    }
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd ready{fd, POLLOUT, 0};
-      ::poll(&ready, 1, 100);
-      continue;
-    }
-    throw ProgramEnd{};  // EPIPE, EIO: nobody is reading any more
-  }
-}
 
 void ignoreBrokenPipe() {
   struct sigaction old {};
@@ -109,56 +31,70 @@ void ignoreBrokenPipe() {
   }
 }
 
-Terminal::Terminal(int fd, bool showsScreen) : fd_(fd), showsScreen_(showsScreen) {
-  if (::tcgetattr(fd_, &saved_) != 0) return;
-  emergencyFd = fd_;
-  emergencyModes = saved_;
-  for (int signal : terminatingSignals) catchIfDefault(signal, onTerminate, 0);
-  for (int signal : crashSignals) catchIfDefault(signal, onCrash, SA_RESETHAND);
-  catchIfDefault(SIGTSTP, onStop, 0);
-  catchIfDefault(SIGCONT, onContinue, 0);
-  catchIfDefault(SIGWINCH, onResize, 0);
+Terminal::Terminal(int screenFd, int keysFd) : keysFd_(keysFd) {
+  if (screenFd >= 0) screenModes_ = TerminalModes(screenFd, 0, true);
+  if (keysFd >= 0 && !(screenModes_.valid() && sameDevice(screenFd, keysFd))) {
+    keysModes_ = TerminalModes(keysFd, 1, false);
+  }
+  if (!screenModes_.valid() && !keysModes_.valid()) return;
+  lastBytes_.reserve(256);
+  signals::install();
+  installed_ = true;
   readSize();
   take();
 }
 
-Terminal::~Terminal() {
-  giveBack();
-  for (int signal : terminatingSignals) restoreDefault(signal, onTerminate);
-  restoreDefault(SIGTSTP, onStop);
-  restoreDefault(SIGCONT, onContinue);
-  restoreDefault(SIGWINCH, onResize);
-}
+Terminal::~Terminal() { giveBack(); }
 
 void Terminal::take() {
-  const termios raw = rawModes(saved_);
-  // TCSANOW, not TCSAFLUSH: keys typed ahead of the start stay queued.
-  ::tcsetattr(fd_, TCSANOW, &raw);
-  taken_ = true;
-  emergencyArmed = 1;
+  screenModes_.takeRaw();
+  keysModes_.takeRaw();
 }
 
-// Leaves the terminal as it was found, but for the content of the screen.
 void Terminal::giveBack() {
-  if (!taken_) return;
-  emergencyArmed = 0;
-  taken_ = false;
-  if (showsScreen_ && screen_ != nullptr) {
+  if (!installed_) return;
+  if (drawsScreen()) {
     frame_.clear();
     presenter_.frame(*screen_, frame_);  // what was written reaches the terminal
     presenter_.leave(*screen_, frame_);
     try {
-      writeAll(fd_, frame_);
+      writeFrame();
     } catch (const ProgramEnd&) {
-      // The terminal is gone; there is nothing left to give back.
+      // The terminal is gone; only the modes are left to give back.
     }
   }
-  ::tcsetattr(fd_, TCSADRAIN, &saved_);
+  screenModes_.giveBack(true);
+  keysModes_.giveBack(true);
+  // For good: from now on signals act as they would have without us.
+  signals::uninstall();
+  installed_ = false;
+  screen_ = nullptr;
+  // A termination that came while the terminals were given back.
+  if (const int signal = signals::termination(); signal != 0) signals::endBy(signal);
+}
+
+void Terminal::giveBackAtOnce() {
+  const bool drew = drawsScreen();
+  screenModes_.giveBack(false);
+  keysModes_.giveBack(false);
+  if (!drew) return;
+  lastBytes_.clear();
+  if (drawing_) {
+    // The frame being written goes first, as far as it goes.
+    if (!writeAtOnce(screenModes_.fd(), unsent_)) lastBytes_ += cancelSequence;
+    unsent_ = {};
+  } else {
+    presenter_.frame(*screen_, lastBytes_);
+  }
+  presenter_.leave(*screen_, lastBytes_);
+  std::string_view rest(lastBytes_);
+  writeAtOnce(screenModes_.fd(), rest);
 }
 
 void Terminal::readSize() {
   winsize size{};
-  if (::ioctl(fd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+  if (screenModes_.valid() && ::ioctl(screenModes_.fd(), TIOCGWINSZ, &size) == 0 &&
+      size.ws_row > 0 && size.ws_col > 0) {
     presenter_.resize(size.ws_row, size.ws_col);
   }
 }
@@ -166,54 +102,66 @@ void Terminal::readSize() {
 void Terminal::present(const Screen& screen) {
   screen_ = &screen;
   service();
-  if (!showsScreen_ || !taken_) return;
-  draw(screen);
+  if (drawsScreen()) draw(screen);
+}
+
+void Terminal::discardKeys() const {
+  if (keysFd_ >= 0) ::tcflush(keysFd_, TCIFLUSH);
 }
 
 void Terminal::service() {
-  if (servicing_) return;
+  if (servicing_ || !installed_) return;
   servicing_ = true;
-  if (terminateSignal != 0) {
-    const int signal = terminateSignal;
-    giveBack();
-    restoreDefault(signal, onTerminate);
-    unblock(signal);
-    ::raise(signal);
+  signals::drainWake();
+  if (const int signal = signals::termination(); signal != 0) {
+    giveBackAtOnce();
+    signals::endBy(signal);
   }
-  if (stopRequested != 0) {
-    stopRequested = 0;
-    giveBack();
-    restoreDefault(SIGTSTP, onStop);
-    unblock(SIGTSTP);
-    ::raise(SIGTSTP);  // stops here until continued
-    catchIfDefault(SIGTSTP, onStop, 0);
-    continued = 1;
+  if (signals::stopWanted()) {
+    giveBackAtOnce();
+    signals::stopNow();
   }
-  bool repaint = false;
-  if (continued != 0) {
-    continued = 0;
+  if (signals::takeContinued()) {
     // Whatever ran meanwhile may have changed the modes and the screen.
     take();
-    ::tcflush(fd_, TCIFLUSH);
+    discardKeys();
     readSize();
     presenter_.invalidate();
-    repaint = true;
+    repaint_ = true;
   }
-  if (resized != 0) {
-    resized = 0;
+  if (signals::takeResized()) {
     readSize();
-    repaint = true;
+    repaint_ = true;
   }
   servicing_ = false;
   // Repaint now: the program may be waiting for input that is not the
-  // terminal's, with nothing else to draw for a while.
-  if (repaint && taken_ && showsScreen_ && screen_ != nullptr) draw(*screen_);
+  // terminal's, with nothing else to draw for a while. Not in the middle of
+  // a frame: the next present draws it all.
+  if (repaint_ && !drawing_) {
+    repaint_ = false;
+    if (drawsScreen()) draw(*screen_);
+  }
 }
 
 void Terminal::draw(const Screen& screen) {
   frame_.clear();
   presenter_.frame(screen, frame_);
-  if (!frame_.empty()) writeAll(fd_, frame_);
+  if (!frame_.empty()) writeFrame();
+}
+
+void Terminal::writeFrame() {
+  struct Drawing {
+    Terminal& terminal;
+    explicit Drawing(Terminal& t) : terminal(t) { terminal.drawing_ = true; }
+    ~Drawing() {
+      terminal.drawing_ = false;
+      terminal.unsent_ = {};
+    }
+    Drawing(const Drawing&) = delete;
+    Drawing& operator=(const Drawing&) = delete;
+  } drawing(*this);
+  unsent_ = frame_;
+  writeAll(screenModes_.fd(), unsent_, this);
 }
 
 }  // namespace pivrak

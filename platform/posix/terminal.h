@@ -1,8 +1,6 @@
 #pragma once
-// The POSIX side of the console: the terminal taken into raw mode and given
-// back exactly as found, on every way out; signals; whole writes.
-
-#include <termios.h>
+// The POSIX side of the console: the terminals taken into raw mode and given
+// back exactly as found, on every way out; signals acted on; frames written.
 
 #include <string>
 #include <string_view>
@@ -10,46 +8,57 @@
 #include "console/presenter.h"
 #include "console/screen.h"
 #include "console/text_console.h"
+#include "platform/posix/terminal_modes.h"
+#include "platform/posix/waiting.h"
 
 namespace pivrak {
-
-// Writes all of bytes to fd. A closed pipe or a terminal that went away ends
-// the run quietly (ProgramEnd); an interrupted write is resumed.
-void writeAll(int fd, std::string_view bytes);
 
 // Closed output pipes end the run through writeAll instead of by a signal.
 void ignoreBrokenPipe();
 
-class Terminal {
+class Terminal : public SignalService {
  public:
-  // fd: the terminal device; showsScreen: the model is drawn on it.
-  Terminal(int fd, bool showsScreen);
+  // screenFd: standard output when it is a terminal, keysFd: standard input
+  // when it is one; -1 where it is not. Two different terminals both go raw.
+  // With neither, nothing is taken and signals keep their defaults.
+  Terminal(int screenFd, int keysFd);
   ~Terminal();
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
 
-  int fd() const { return fd_; }
-
   // Draws what changed in the model.
   void present(const Screen& screen);
-  // Acts on signals that arrived: stop and continue, resize, termination.
-  void service();
-  // Gives the terminal back: modes, colours, cursor shown at the model's cursor.
+  // Acts on signals that came: termination, stop and continue, resize.
+  void service() override;
+  // Drops the keys typed so far.
+  void discardKeys() const;
+  // Gives the terminals back, for good: modes, colours, cursor shown at the
+  // model's cursor, after what was written has reached the screen. Signals
+  // have their defaults again.
   void giveBack();
 
  private:
+  bool drawsScreen() const { return screenModes_.taken() && screen_ != nullptr; }
   void take();
+  // For a signal: modes first, which needs no output, then the last frame
+  // and the give-back bytes as far as the terminal takes them now.
+  void giveBackAtOnce();
   void readSize();
   void draw(const Screen& screen);
+  void writeFrame();
 
-  int fd_;
-  bool showsScreen_;
-  bool taken_ = false;
+  TerminalModes screenModes_;
+  TerminalModes keysModes_;  // only when the keys come from another terminal
+  int keysFd_;
+  bool installed_ = false;  // signals caught, terminals ours until giveBack
   bool servicing_ = false;
-  termios saved_{};
+  bool drawing_ = false;
+  bool repaint_ = false;
   Presenter presenter_;
   const Screen* screen_ = nullptr;
   std::string frame_;
+  std::string_view unsent_;  // the rest of frame_ while it is written
+  std::string lastBytes_;    // giveBackAtOnce's own, so as not to touch frame_
 };
 
 // The console's output when standard output is the terminal.

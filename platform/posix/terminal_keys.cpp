@@ -1,7 +1,5 @@
 #include "platform/posix/terminal_keys.h"
 
-#include <poll.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,8 +9,8 @@
 
 namespace pivrak {
 
-TextValue TerminalKeys::pollKey(bool /*idle*/) {
-  bool waited = false;
+TextValue TerminalKeys::pollKey(bool idle) {
+  bool looked = false;
   for (;;) {
     terminal_.service();
     KeyDecoder::Result result;
@@ -23,18 +21,24 @@ TextValue TerminalKeys::pollKey(bool /*idle*/) {
       // The rest may already wait in the terminal's queue (typed while the
       // game was busy): always look before deciding that it never came.
       // A signal that cuts the wait short does not cut the sequence.
-      const auto waitedSoFar = std::chrono::steady_clock::now() - lastByte_;
-      const auto left =
-          sequenceWait - std::chrono::duration_cast<std::chrono::milliseconds>(waitedSoFar);
-      if (!readBytes(std::max(left, std::chrono::milliseconds{0})) &&
+      const auto left = sequenceWait - (std::chrono::steady_clock::now() - lastByte_);
+      const auto nanoseconds = std::max<long long>(
+          std::chrono::duration_cast<std::chrono::nanoseconds>(left).count(), 0);
+      const timespec timeout{static_cast<std::time_t>(nanoseconds / 1'000'000'000),
+                             static_cast<long>(nanoseconds % 1'000'000'000)};
+      if (readBytes(&timeout) == Read::nothing &&
           std::chrono::steady_clock::now() - lastByte_ >= sequenceWait) {
         decoder_.expire();
       }
       continue;
     }
-    if (waited) return {};
-    waited = true;
-    if (!readBytes(idleWait)) return {};
+    if (looked) return {};
+    looked = true;
+    const timespec noWait{};
+    if (readBytes(idle ? nullptr : &noWait) != Read::bytes) {
+      terminal_.service();  // a signal may have cut the wait short
+      return {};
+    }
   }
 }
 
@@ -43,23 +47,23 @@ void TerminalKeys::discardPending() {
   ::tcflush(fd_, TCIFLUSH);
 }
 
-bool TerminalKeys::readBytes(std::chrono::milliseconds timeout) {
-  if (output_ != nullptr) output_->flush();
-  pollfd ready{fd_, POLLIN, 0};
-  const int count = ::poll(&ready, 1, static_cast<int>(timeout.count()));
-  if (count == 0) return false;
-  if (count < 0) {
-    if (errno == EINTR) return false;  // a signal: the caller services it
-    throw ProgramEnd{};
+TerminalKeys::Read TerminalKeys::readBytes(const timespec* timeout) {
+  // Before a wait that may last, what was printed reaches its stream.
+  const bool mayWait = timeout == nullptr || timeout->tv_sec != 0 || timeout->tv_nsec != 0;
+  if (output_ != nullptr && mayWait) output_->flush();
+  switch (waitReadable(fd_, timeout)) {
+    case WaitResult::ready: break;
+    case WaitResult::signal: return Read::signal;
+    case WaitResult::timeout: return Read::nothing;
   }
-  if ((ready.revents & POLLIN) == 0) throw ProgramEnd{};  // hung up: end promptly
   unsigned char bytes[256];
   const ssize_t got = ::read(fd_, bytes, sizeof bytes);
-  if (got < 0 && (errno == EINTR || errno == EAGAIN)) return false;
-  if (got <= 0) throw ProgramEnd{};  // end of input or a dead terminal
+  if (got < 0 && errno == EINTR) return Read::signal;
+  if (got < 0 && errno == EAGAIN) return Read::nothing;
+  if (got <= 0) throw ProgramEnd{};  // end of input, a hang-up or a dead terminal
   for (ssize_t i = 0; i < got; ++i) decoder_.feed(bytes[i]);
   lastByte_ = std::chrono::steady_clock::now();
-  return true;
+  return Read::bytes;
 }
 
 }  // namespace pivrak

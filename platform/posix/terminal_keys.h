@@ -1,19 +1,19 @@
 #pragma once
 // Keys from the terminal: bytes read when a poll asks, decoded into at most
-// one key per poll. An empty poll waits up to 10 ms in poll(2), so that
-// busy game loops wake about a hundred times a second instead of spinning.
+// one key per poll. An empty poll answers at once, unless the console says
+// that nothing has happened since the previous empty one: then it waits,
+// with no timeout, for a key, a signal or a hang-up.
 
 #include <chrono>
 
 #include "console/key_decoder.h"
-#include "platform/posix/terminal.h"
 #include "console/text_console.h"
+#include "platform/posix/terminal.h"
 
 namespace pivrak {
 
 class TerminalKeys : public KeySource {
  public:
-  static constexpr std::chrono::milliseconds idleWait{10};
   // How long the rest of an escape sequence may take to arrive.
   static constexpr std::chrono::milliseconds sequenceWait{25};
 
@@ -26,8 +26,10 @@ class TerminalKeys : public KeySource {
   bool isTerminal() const override { return true; }
 
  private:
-  // Waits up to timeout for bytes and feeds them; false when none came.
-  bool readBytes(std::chrono::milliseconds timeout);
+  enum class Read { bytes, nothing, signal };
+  // Waits for bytes (up to timeout; null: as long as it takes) and feeds
+  // them; a signal ends the wait early.
+  Read readBytes(const timespec* timeout);
 
   int fd_;
   Terminal& terminal_;

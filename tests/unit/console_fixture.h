@@ -23,11 +23,13 @@ class ScriptedKeys : public KeySource {
   int idlePollsBeforeEnd = 200;
   int polls = 0;
   int discards = 0;
-  bool fromTerminal = true;  // false: as redirected standard input
+  std::vector<bool> idleFlags;  // what each poll was told
+  bool fromTerminal = true;     // false: as redirected standard input
 
   bool isTerminal() const override { return fromTerminal; }
-  TextValue pollKey(bool /*idle*/) override {
+  TextValue pollKey(bool idle) override {
     ++polls;
+    idleFlags.push_back(idle);
     if (!script.empty()) {
       TextValue key = script.front();
       script.pop_front();

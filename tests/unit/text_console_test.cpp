@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/unit/console_fixture.h"
 #include "tests/unit/expect_run_time_error.h"
 
@@ -156,6 +158,81 @@ TEST(TextConsole, PauseShowsTheScreenAndFlushesBeforeItWaits) {
   EXPECT_EQ(f.output.presents, 1);
   EXPECT_EQ(sentBeforeThePause, "HE");
   EXPECT_EQ(f.pause.pauses, std::vector<std::uint32_t>{80});
+}
+
+// A poll may wait for the next key only when nothing at all happened since
+// the previous one found no key.
+TEST(TextConsole, AnEmptyPollIsIdleOnlyWhenNothingHappenedSinceTheLastOne) {
+  struct Case {
+    const char* name;
+    std::function<void(ConsoleFixture&)> between;
+    bool idle;
+  };
+  const Case cases[] = {
+      {"nothing", [](ConsoleFixture&) {}, true},
+      {"a character written", [](ConsoleFixture& f) { f.console.printText("x"); }, false},
+      {"the same character again",
+       [](ConsoleFixture& f) {
+         f.console.placeCursor(3, 3);
+         f.console.printText("-");
+       },
+       true},
+      {"the cursor moved", [](ConsoleFixture& f) { f.console.placeCursor(9, 9); }, false},
+      {"the cursor placed where it stands", [](ConsoleFixture& f) { f.console.placeCursor(3, 4); },
+       true},
+      {"a clear", [](ConsoleFixture& f) { f.console.clearScreen(); }, false},
+      {"a pause", [](ConsoleFixture& f) { f.console.pause(0); }, false},
+      {"a clock reading or a random draw", [](ConsoleFixture& f) { f.console.activity().note(); },
+       false},
+      {"a key",
+       [](ConsoleFixture& f) {
+         f.type({"k"});
+         f.console.pollKey();
+       },
+       false},
+      {"an empty text printed", [](ConsoleFixture& f) { f.console.printText(""); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConsoleFixture f;
+    f.console.placeCursor(3, 3);
+    f.console.printText("-");
+    EXPECT_TRUE(f.console.pollKey().empty());
+    EXPECT_TRUE(f.console.pollKey().empty());
+    c.between(f);
+    EXPECT_TRUE(f.console.pollKey().empty());
+    ASSERT_GE(f.keys.idleFlags.size(), 3U);
+    EXPECT_FALSE(f.keys.idleFlags[0]);
+    EXPECT_TRUE(f.keys.idleFlags[1]);
+    EXPECT_EQ(f.keys.idleFlags.back(), c.idle);
+  }
+}
+
+TEST(TextConsole, TheFirstPollAfterAKeyIsNotIdle) {
+  ConsoleFixture f;
+  f.type({"", "", "a", "", ""});
+  for (int i = 0; i < 5; ++i) f.console.pollKey();
+  EXPECT_EQ(f.keys.idleFlags, (std::vector<bool>{false, true, true, false, true}));
+}
+
+TEST(TextConsole, TheTerminalCursorIsHiddenFromTheFirstWriteOrMove) {
+  const std::pair<const char*, std::function<void(ConsoleFixture&)>> firsts[] = {
+      {"clear", [](ConsoleFixture& f) { f.console.clearScreen(); }},
+      {"place", [](ConsoleFixture& f) { f.console.placeCursor(2, 2); }},
+      {"print", [](ConsoleFixture& f) { f.console.printText("a"); }},
+      {"line", [](ConsoleFixture& f) { f.console.printLine(""); }},
+      {"number", [](ConsoleFixture& f) { f.console.printNumber(1); }},
+      {"report", [](ConsoleFixture& f) { f.console.reportLineEnd(); }},
+  };
+  for (const auto& [name, first] : firsts) {
+    SCOPED_TRACE(name);
+    ConsoleFixture f;
+    f.console.pollKey();
+    f.console.pause(1);
+    EXPECT_FALSE(f.console.screen().cursorHidden());
+    first(f);
+    EXPECT_TRUE(f.console.screen().cursorHidden());
+  }
 }
 
 }  // namespace

@@ -1,0 +1,247 @@
+#include "platform/posix/signals.h"
+
+#include <fcntl.h>
+#include <sys/select.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
+namespace pivrak::signals {
+
+namespace {
+
+volatile std::sig_atomic_t terminationSignal = 0;
+volatile std::sig_atomic_t stopAsked = 0;  // cleared by a continue that comes after
+volatile std::sig_atomic_t continued = 0;
+volatile std::sig_atomic_t resized = 0;
+
+int wakeRead = -1;
+volatile std::sig_atomic_t wakeWrite = -1;
+
+struct Emergency {
+  volatile std::sig_atomic_t armed = 0;
+  int fd = -1;
+  bool showsScreen = false;
+  termios modes{};
+};
+Emergency emergencies[2];
+volatile std::sig_atomic_t nonBlockingFd = -1;
+volatile std::sig_atomic_t nonBlockingOldFlags = 0;
+
+// The crash handler's own stack: a stack overflow leaves none to run on.
+// Static, so that it takes nothing from main's frame.
+alignas(16) char crashStack[64 * 1024];
+
+// Signals that the program gives the terminal back for and then dies by, as
+// their default action would have it. Which signals end a process by default
+// differs: SIGIO does on Linux and is ignored on the BSDs and macOS.
+constexpr int terminatingSignals[] = {
+    SIGTERM, SIGHUP,    SIGINT,    SIGQUIT, SIGUSR1, SIGUSR2,
+    SIGALRM, SIGVTALRM, SIGPROF,   SIGXCPU, SIGXFSZ,
+#if defined(__linux__)
+    SIGPOLL, SIGPWR,    SIGSTKFLT,
+#endif
+#ifdef SIGEMT
+    SIGEMT,
+#endif
+#ifdef SIGLOST
+    SIGLOST,
+#endif
+};
+constexpr int crashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+
+void wake() {
+  const int saved = errno;
+  const char byte = 0;
+  if (wakeWrite >= 0) {
+    [[maybe_unused]] const ssize_t written = ::write(wakeWrite, &byte, 1);
+  }
+  errno = saved;
+}
+
+void onTerminate(int signal) {
+  if (terminationSignal == 0) terminationSignal = signal;
+  wake();
+}
+void onStop(int) {
+  stopAsked = 1;
+  wake();
+}
+void onContinue(int) {
+  stopAsked = 0;  // the later of the two wins
+  continued = 1;
+  wake();
+}
+void onResize(int) {
+  resized = 1;
+  wake();
+}
+
+void onCrash(int signal) {
+  for (Emergency& emergency : emergencies) {
+    if (emergency.armed == 0) continue;
+    emergency.armed = 0;
+    ::tcsetattr(emergency.fd, TCSANOW, &emergency.modes);
+    if (!emergency.showsScreen) continue;
+    // Without waiting: a terminal that takes no output must not hold us here.
+    const int flags = ::fcntl(emergency.fd, F_GETFL);
+    ::fcntl(emergency.fd, F_SETFL, flags | O_NONBLOCK);
+    static const char restore[] = "\x1b[0m\x1b[?25h";
+    [[maybe_unused]] const ssize_t written = ::write(emergency.fd, restore, sizeof restore - 1);
+    ::fcntl(emergency.fd, F_SETFL, flags);
+  }
+  if (nonBlockingFd >= 0) ::fcntl(nonBlockingFd, F_SETFL, nonBlockingOldFlags);
+  // The handler was reset to the default: the signal ends the process.
+  ::raise(signal);
+}
+
+enum class Kind { recorded, crash };
+
+void catchIfDefault(int signal, void (*handler)(int), Kind kind = Kind::recorded) {
+  struct sigaction old {};
+  if (::sigaction(signal, nullptr, &old) != 0 || old.sa_handler != SIG_DFL) return;
+  struct sigaction action {};
+  action.sa_handler = handler;
+  // Our handlers do not interrupt one another: a stop and a continue are
+  // recorded in the order they came.
+  sigemptyset(&action.sa_mask);
+  if (kind == Kind::crash) {
+    // Once, on the stack of its own; then the default ends the process.
+    action.sa_flags = static_cast<int>(SA_RESETHAND | SA_ONSTACK);
+  } else {
+    sigaddset(&action.sa_mask, SIGTSTP);
+    sigaddset(&action.sa_mask, SIGCONT);
+    action.sa_flags = 0;  // no SA_RESTART: a wait returns to act on the flag
+  }
+  ::sigaction(signal, &action, nullptr);
+}
+
+void restoreDefault(int signal, void (*handler)(int)) {
+  struct sigaction old {};
+  if (::sigaction(signal, nullptr, &old) != 0 || old.sa_handler != handler) return;
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(signal, &action, nullptr);
+}
+
+void unblock(int signal) {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal);
+  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+template <typename Action>
+void forEachTerminating(Action action) {
+  for (const int signal : terminatingSignals) action(signal);
+#ifdef SIGRTMIN
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) action(signal);
+#endif
+}
+
+void openWakePipe() {
+  int ends[2];
+  if (::pipe(ends) != 0) return;  // waits then see signals only as EINTR
+  if (ends[0] >= FD_SETSIZE || ends[1] >= FD_SETSIZE) {
+    // Started with a thousand files open: select() cannot watch these.
+    ::close(ends[0]);
+    ::close(ends[1]);
+    return;
+  }
+  for (const int end : ends) {
+    ::fcntl(end, F_SETFD, FD_CLOEXEC);
+    ::fcntl(end, F_SETFL, ::fcntl(end, F_GETFL) | O_NONBLOCK);
+  }
+  wakeRead = ends[0];
+  wakeWrite = ends[1];
+}
+
+}  // namespace
+
+void install() {
+  if (wakeRead < 0) openWakePipe();
+  stack_t stack{};
+  stack.ss_sp = crashStack;
+  stack.ss_size = sizeof crashStack;
+  ::sigaltstack(&stack, nullptr);
+  forEachTerminating([](int signal) { catchIfDefault(signal, onTerminate); });
+  for (const int signal : crashSignals) {
+    catchIfDefault(signal, onCrash, Kind::crash);
+  }
+  catchIfDefault(SIGTSTP, onStop);
+  catchIfDefault(SIGCONT, onContinue);
+  catchIfDefault(SIGWINCH, onResize);
+}
+
+void uninstall() {
+  forEachTerminating([](int signal) { restoreDefault(signal, onTerminate); });
+  for (const int signal : crashSignals) restoreDefault(signal, onCrash);
+  restoreDefault(SIGTSTP, onStop);
+  restoreDefault(SIGCONT, onContinue);
+  restoreDefault(SIGWINCH, onResize);
+}
+
+int wakeFd() { return wakeRead; }
+
+void drainWake() {
+  if (wakeRead < 0) return;
+  char bytes[64];
+  while (::read(wakeRead, bytes, sizeof bytes) > 0) {
+  }
+}
+
+int termination() { return terminationSignal; }
+bool stopWanted() { return stopAsked != 0; }
+
+void stopNow() {
+  restoreDefault(SIGTSTP, onStop);
+  // A continue that came after the stop was asked for cancels it: stopping
+  // now would wait for a continue that has already been sent.
+  if (stopAsked != 0) {
+    stopAsked = 0;
+    unblock(SIGTSTP);
+    ::raise(SIGTSTP);  // stops here until continued
+  }
+  catchIfDefault(SIGTSTP, onStop);
+  continued = 1;
+}
+
+bool takeContinued() {
+  if (continued == 0) return false;
+  continued = 0;
+  return true;
+}
+
+bool takeResized() {
+  if (resized == 0) return false;
+  resized = 0;
+  return true;
+}
+
+void endBy(int signal) {
+  restoreDefault(signal, onTerminate);
+  unblock(signal);
+  ::raise(signal);
+  ::_exit(128 + signal);  // a default that does not end the process
+}
+
+void armEmergency(int slot, int fd, const termios& modes, bool showsScreen) {
+  Emergency& emergency = emergencies[slot];
+  emergency.armed = 0;
+  emergency.fd = fd;
+  emergency.modes = modes;
+  emergency.showsScreen = showsScreen;
+  emergency.armed = 1;
+}
+
+void disarmEmergency(int slot) { emergencies[slot].armed = 0; }
+
+void noteNonBlocking(int fd, int oldFlags) {
+  nonBlockingFd = -1;
+  nonBlockingOldFlags = oldFlags;
+  nonBlockingFd = fd;
+}
+
+}  // namespace pivrak::signals
