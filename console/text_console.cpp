@@ -10,6 +10,7 @@ TextConsole::TextConsole(KeySource& keys, ConsoleOutput& output, StepPause& paus
 
 void TextConsole::clearScreen() {
   // What was written before the clear still reaches the terminal.
+  screen_.hideCursor();
   output_.present(screen_);
   screen_.clear();
 }
@@ -18,10 +19,12 @@ void TextConsole::placeCursor(std::int16_t row, std::int16_t column) {
   if (row < 1 || row > Screen::rows || column < 1 || column > Screen::columns) {
     runTimeError("Illegal function call");
   }
+  screen_.hideCursor();
   screen_.setCursor(row, column);
 }
 
 void TextConsole::printText(const TextValue& text) {
+  screen_.hideCursor();
   fitLine(text.size());
   if (stream_ != nullptr && streamColumn_ + static_cast<int>(text.size()) <= Screen::columns + 1) {
     // The common case on a stream: the whole text fits on the row.
@@ -33,6 +36,7 @@ void TextConsole::printText(const TextValue& text) {
 }
 
 void TextConsole::printLine(const TextValue& text) {
+  screen_.hideCursor();
   // The play loop's marks and blank runs on a stream: a text that fits on a
   // fresh row, then the line end, in two appends.
   if (stream_ != nullptr && streamColumn_ == 1 &&
@@ -63,6 +67,7 @@ void TextConsole::flush() {
 }
 
 void TextConsole::reportChar(std::uint8_t code) {
+  screen_.hideCursor();
   if (stream_ != nullptr) {
     writeChar(code);
     return;
@@ -73,6 +78,7 @@ void TextConsole::reportChar(std::uint8_t code) {
 }
 
 void TextConsole::reportLineEnd() {
+  screen_.hideCursor();
   if (stream_ != nullptr) {
     lineEnd();
     return;
