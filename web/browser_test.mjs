@@ -77,6 +77,8 @@ test('the title, then the attract loop runs out by itself in 4.00 s', async () =
     const seconds = (board.time - titles[0].time) / 1000;
     console.log(`# attract loop: ${seconds.toFixed(3)} s`);
     assert.ok(Math.abs(seconds - 4) <= 0.04, `the attract loop took ${seconds.toFixed(3)} s`);
+    // The game hides the cursor before it shows anything.
+    assert.deepEqual(presented.filter((entry) => entry.cursorShown).map((e) => e.rows[0]), []);
     // One piece a pass, each shown; the tenth is cleared at once.
     const pieces = (await page.evaluate(() => window.screenLog))
         .map((entry) => rowsFrom(entry.text)).filter(isTitle).map((rows) => rows[5]);

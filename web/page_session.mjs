@@ -74,7 +74,7 @@ export async function launchBrowser() {
 
 // A fresh page (a new game) with every page error and console error kept.
 // Each screen model that the game hands to the page is logged with its time
-// (window.presented: {time, rows}), and each change of the #screen text
+// (window.presented: {time, rows, cursorShown}), and each change of the #screen text
 // (window.screenLog: {time, text}), from the first.
 export async function openGame(context, url) {
   const page = await context.newPage();
@@ -101,7 +101,7 @@ export async function openGame(context, url) {
             const codes = Array.from(cells.subarray(row * 80, row * 80 + 80), (c) => c & 0xffffff);
             rows.push(String.fromCodePoint(...codes).trimEnd());
           }
-          window.presented.push({time, rows});
+          window.presented.push({time, rows, cursorShown: cursor[2]});
           return present(cells, ...cursor);
         };
         pagePart = part;
