@@ -122,7 +122,7 @@ test('one key leaves the title for the board; the reveal; a solve and its exact 
   });
 });
 
-test('Q at the title says farewell and the screen stays', async () => {
+test('Q at the title says farewell, the screen stays, a reload starts a new game', async () => {
   await withGame(async (page) => {
     await waitRows(page, isTitle, 'the title');
     await page.keyboard.press('Shift+KeyQ');
@@ -132,6 +132,11 @@ test('Q at the title says farewell and the screen stays', async () => {
     assert.deepEqual(rows.slice(7), new Array(18).fill(''));
     await page.waitForTimeout(500);
     assert.deepEqual(await screenRows(page), rows);
+
+    await page.reload();
+    await waitRows(page, (r) => isTitle(r) && !r.includes(FAREWELL), 'the title again');
+    await page.keyboard.press('x');
+    await waitRows(page, (r) => readBoard(r) !== null, 'a new board');
   });
 });
 

@@ -29,12 +29,12 @@ void PageOutput::present(const Screen& screen) {
   if (now == shown_) return;
   shown_ = now;
   activity_.note();
-  auto cell = cells_.begin();
+  std::size_t index = 0;
   for (int row = 1; row <= Screen::rows; ++row) {
     for (int column = 1; column <= Screen::columns; ++column) {
       const Cell& model = screen.cell(row, column);
-      *cell++ = static_cast<std::uint32_t>(unicodeOfCp437(model.code)) |
-                (std::uint32_t{model.attribute} << attributeShift);
+      cells_[index++] = static_cast<std::uint32_t>(unicodeOfCp437(model.code)) |
+                        (std::uint32_t{model.attribute} << attributeShift);
     }
   }
   // Past the last column (the pending wrap) the cursor stands on the last cell.
