@@ -90,6 +90,10 @@ test('one key leaves the title for the board; the reveal; a solve and its exact 
   await withGame(async (page) => {
     const board = await skipTitle(page);
     assert.deepEqual(await screenRows(page), boardRows(board.word, board.arrangement));
+    // Waiting at the prompt, the game sleeps until a key: no timer, no frame.
+    const before = await page.evaluate(() => [window.timersSet, window.presented.length]);
+    await page.waitForTimeout(1000);
+    assert.deepEqual(await page.evaluate(() => [window.timersSet, window.presented.length]), before);
 
     // The reveal: the arrangement appears letter by letter on row 14.
     const revealFrom = (await page.evaluate(() => window.screenLog.length));
@@ -132,6 +136,22 @@ test('Q at the title says farewell, the screen stays, a reload starts a new game
     assert.deepEqual(rows.slice(7), new Array(18).fill(''));
     await page.waitForTimeout(500);
     assert.deepEqual(await screenRows(page), rows);
+
+    // The page takes the game's keys from the browser and leaves the
+    // browser its own; AltGr with Q is a character, Ctrl with Q is not.
+    const taken = await page.evaluate((events) => events.map((init) => {
+      const event = new KeyboardEvent('keydown', {...init, bubbles: true, cancelable: true});
+      document.getElementById('keys').dispatchEvent(event);
+      return event.defaultPrevented;
+    }), [{key: 'q', code: 'KeyQ'}, {key: 'c', code: 'KeyC', ctrlKey: true},
+      {key: 'ArrowUp', code: 'Numpad8'}, {key: 'F1', code: 'F1'},
+      {key: '@', code: 'KeyQ', ctrlKey: true, altKey: true, modifierAltGraph: true},
+      {key: 'w', code: 'KeyW', ctrlKey: true}, {key: 'q', code: 'KeyQ', ctrlKey: true},
+      {key: 'F5', code: 'F5'}, {key: 'F12', code: 'F12'}, {key: 'r', code: 'KeyR', metaKey: true},
+      {key: 'Shift', code: 'ShiftLeft', shiftKey: true}, {key: 'Dead', code: 'BracketLeft'},
+      {key: 'AudioVolumeUp', code: 'AudioVolumeUp'}]);
+    assert.deepEqual(taken, [true, true, true, true, true,
+      false, false, false, false, false, false, false, false]);
 
     await page.reload();
     await waitRows(page, (r) => isTitle(r) && !r.includes(FAREWELL), 'the title again');

@@ -72,7 +72,8 @@ export async function launchBrowser() {
   };
 }
 
-// A fresh page (a new game) with every page error and console error kept.
+// A fresh page (a new game) with every page error and console error kept,
+// and a count of the timers it sets (window.timersSet).
 // Each screen model that the game hands to the page is logged with its time
 // (window.presented: {time, rows, cursorShown}), and each change of the #screen text
 // (window.screenLog: {time, text}), from the first.
@@ -84,6 +85,13 @@ export async function openGame(context, url) {
     if (message.type() === 'error') errors.push(`console error: ${message.text()}`);
   });
   await page.addInitScript(() => {
+    // Timers set, to see that a waiting game sets none.
+    window.timersSet = 0;
+    const setTimer = window.setTimeout;
+    window.setTimeout = (...args) => {
+      window.timersSet += 1;
+      return setTimer(...args);
+    };
     window.presented = [];
     window.screenLog = [];
     // pivrak.js takes this object as its Module; the page's part joins it as
