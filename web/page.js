@@ -109,7 +109,10 @@ Module.pivrak = (() => {
 
   function layout() {
     const scale = window.devicePixelRatio || 1;
-    const size = Math.max(8, Math.min(32, Math.floor(window.innerWidth / columns / 0.62)));
+    // The largest font whose grid fits the window (a cell is about 0.6 by
+    // 1.2 of the font size), within reason.
+    const fit = Math.min(window.innerWidth / columns / 0.62, window.innerHeight / rows / 1.2);
+    const size = Math.max(8, Math.min(32, Math.floor(fit)));
     context.font = `${size}px ${fontStack}`;
     const block = context.measureText('\u2588');
     const ascent = Math.ceil(block.actualBoundingBoxAscent || size * 0.8);
