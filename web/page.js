@@ -107,17 +107,25 @@ Module.pivrak = (() => {
   let frameAsked = false;
   let cell = {width: 0, height: 0, ascent: 0};
 
-  function layout() {
-    const scale = window.devicePixelRatio || 1;
-    // The largest font whose grid fits the window (a cell is about 0.6 by
-    // 1.2 of the font size), within reason.
-    const fit = Math.min(window.innerWidth / columns / 0.62, window.innerHeight / rows / 1.2);
-    const size = Math.max(8, Math.min(32, Math.floor(fit)));
+  // The cell of a font size: the advance of M, and the height of the full
+  // block, so that blocks and box lines meet from row to row.
+  function cellOf(size) {
     context.font = `${size}px ${fontStack}`;
     const block = context.measureText('\u2588');
     const ascent = Math.ceil(block.actualBoundingBoxAscent || size * 0.8);
     const descent = Math.ceil(block.actualBoundingBoxDescent || size * 0.25);
-    cell = {width: context.measureText('M').width, height: ascent + descent, ascent};
+    return {width: context.measureText('M').width, height: ascent + descent, ascent};
+  }
+
+  function layout() {
+    const scale = window.devicePixelRatio || 1;
+    // The largest font from 32 px down to 8 px whose grid fits the window.
+    let size = 32;
+    cell = cellOf(size);
+    while (size > 8 &&
+        (cell.width * columns > window.innerWidth || cell.height * rows > window.innerHeight)) {
+      cell = cellOf(--size);
+    }
     const width = Math.ceil(cell.width * columns);
     const height = cell.height * rows;
     grid.width = Math.round(width * scale);
