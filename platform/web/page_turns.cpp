@@ -12,7 +12,7 @@ EM_ASYNC_JS(void, pageAwaitKey, (), { await Module.pivrak.keyTaken(); });
 
 }  // namespace
 
-// The page's script has just run: the browser had the thread until now.
+// The game starts as the browser hands it the thread.
 PageTurns::PageTurns() : lastTurn_(emscripten_get_now()) {}
 
 void PageTurns::sleepUntil(double deadline) {
