@@ -51,3 +51,39 @@ install: build
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+
+# web: the game as a static page (emscripten), in $(WEB_BUILD)/page.
+#   make web        build index.html, pivrak.js, pivrak.wasm
+#   make web-run    serve the page on 127.0.0.1:$(WEB_PORT)
+#   make test-web   the unit tests under node, then the page in chromium
+#   make bench-web  the page's CPU while it waits (web/bench_idle.mjs)
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8080
+# Debian's emscripten finds acorn among Debian's node modules; CMake's
+# emulator for the tests is plain node.
+WEB_ENV := NODE_PATH=$${NODE_PATH:-/usr/share/nodejs}
+
+.PHONY: web web-run test-web bench-web clean-web
+
+$(WEB_BUILD)/CMakeCache.txt:
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -G "$(CMAKE_GENERATOR)" -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_CROSSCOMPILING_EMULATOR=node
+
+web: $(WEB_BUILD)/CMakeCache.txt
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+web-run: web
+	@echo "PIVRAK at http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops the server)"
+	@python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)/page
+
+test-web: web
+	@[ -d web/node_modules/playwright-core ] || (cd web && npm ci)
+	ctest --test-dir $(WEB_BUILD) --output-on-failure
+
+bench-web: web
+	@[ -d web/node_modules/playwright-core ] || (cd web && npm ci)
+	node web/bench_idle.mjs $(WEB_BUILD)/page
+
+clean: clean-web
+clean-web:
+	rm -rf $(WEB_BUILD)

@@ -1,11 +1,11 @@
 #include "console/random_generator.h"
 
-#include <bit>
+#include "console/bit_pattern.h"
 
 namespace pivrak {
 
 void RandomGenerator::seedRandom(double seed) {
-  const auto pattern = std::bit_cast<std::uint64_t>(seed);
+  const auto pattern = bitPattern<std::uint64_t>(seed);
   const auto u = static_cast<std::uint32_t>((pattern >> 32) & 0xFFFF);
   const auto v = static_cast<std::uint32_t>((pattern >> 48) & 0xFFFF);
   state_ = (state_ & 0xFF) | ((u ^ v) << 8);
@@ -17,7 +17,7 @@ Single RandomGenerator::nextRandom() {
 }
 
 Single RandomGenerator::nextRandom(Single selector) {
-  const auto pattern = std::bit_cast<std::uint32_t>(selector);
+  const auto pattern = bitPattern<std::uint32_t>(selector);
   if ((pattern >> 16) == 0) return value();
   if ((pattern & 0x80000000u) != 0) {
     state_ = ((pattern & stateMask) + (pattern >> 24)) & stateMask;

@@ -36,6 +36,7 @@ void TextConsole::printText(const TextValue& text) {
 }
 
 void TextConsole::printLine(const TextValue& text) {
+  screen_.hideCursor();
   // The play loop's marks and blank runs on a stream: a text that fits on a
   // fresh row, then the line end, in two appends.
   if (stream_ != nullptr && streamColumn_ == 1 &&
@@ -87,6 +88,7 @@ void TextConsole::flush() {
 }
 
 void TextConsole::reportChar(std::uint8_t code) {
+  screen_.hideCursor();
   if (stream_ != nullptr) {
     writeChar(code);
     return;
@@ -98,6 +100,7 @@ void TextConsole::reportChar(std::uint8_t code) {
 }
 
 void TextConsole::reportLineEnd() {
+  screen_.hideCursor();
   if (stream_ != nullptr) {
     lineEnd();
     return;

@@ -2,12 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <limits>
 #include <string>
+
+#include "console/bit_pattern.h"
 
 namespace pivrak {
 namespace {
@@ -17,7 +18,7 @@ struct FormatCase {
   const char* text;
 };
 
-Single fromBits(std::uint32_t bits) { return std::bit_cast<Single>(bits); }
+Single fromBits(std::uint32_t bits) { return bitPattern<Single>(bits); }
 
 void expectTexts(const FormatCase* cases, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {

@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
+
+#include "console/bit_pattern.h"
 
 namespace pivrak {
 namespace {
@@ -33,10 +34,10 @@ TEST(RandomGeneratorTest, ZeroPatternSelectorRepeatsCurrentValue) {
   EXPECT_EQ(random.nextRandom(0.0f), 5.0f / 256.0f);
   EXPECT_EQ(random.state(), 327680u);
   // A positive subnormal whose upper 16 bits are zero acts the same.
-  EXPECT_EQ(random.nextRandom(std::bit_cast<Single>(0x0000FFFFu)), 5.0f / 256.0f);
+  EXPECT_EQ(random.nextRandom(bitPattern<Single>(0x0000FFFFu)), 5.0f / 256.0f);
   EXPECT_EQ(random.nextRandom(1.0f), valueOf(1547971));
   // The smallest pattern with a non-zero upper half steps.
-  EXPECT_EQ(random.nextRandom(std::bit_cast<Single>(0x00010000u)), valueOf(5541498));
+  EXPECT_EQ(random.nextRandom(bitPattern<Single>(0x00010000u)), valueOf(5541498));
 }
 
 TEST(RandomGeneratorTest, NegativeSelectorResetsFromItsPattern) {
@@ -89,8 +90,8 @@ TEST(RandomGeneratorTest, SeedingKeepsTheLowByte) {
 
 TEST(RandomGeneratorTest, SeedIgnoresTheLowerHalfOfItsPattern) {
   const double seed = 1234.5678;
-  const auto pattern = std::bit_cast<std::uint64_t>(seed);
-  const double sibling = std::bit_cast<double>((pattern & 0xFFFFFFFF00000000ull) | 0x9ABCDEF1ull);
+  const auto pattern = bitPattern<std::uint64_t>(seed);
+  const double sibling = bitPattern<double>((pattern & 0xFFFFFFFF00000000ull) | 0x9ABCDEF1ull);
   ASSERT_NE(seed, sibling);
   RandomGenerator a;
   RandomGenerator b;
@@ -99,7 +100,7 @@ TEST(RandomGeneratorTest, SeedIgnoresTheLowerHalfOfItsPattern) {
   EXPECT_EQ(a.state(), b.state());
   // The upper half does count.
   RandomGenerator c;
-  c.seedRandom(std::bit_cast<double>(pattern ^ (1ull << 32)));
+  c.seedRandom(bitPattern<double>(pattern ^ (1ull << 32)));
   EXPECT_NE(c.state(), a.state());
 }
 

@@ -32,6 +32,33 @@ TEST(TextConsole, ClearScreenBlanksAllRowsAndHomesTheCursor) {
   EXPECT_EQ(cursorOf(f).column, 1);
 }
 
+// The terminal's cursor is hidden from the first operation that writes to
+// the screen or moves the cursor; keys and pauses leave it alone.
+TEST(TextConsole, TheFirstWriteOrMoveHidesTheCursor) {
+  struct Case {
+    const char* name;
+    void (*operation)(TextConsole&);
+    bool hides;
+  };
+  const Case cases[] = {
+      {"clearScreen", [](TextConsole& c) { c.clearScreen(); }, true},
+      {"placeCursor", [](TextConsole& c) { c.placeCursor(2, 2); }, true},
+      {"printText of nothing", [](TextConsole& c) { c.printText(""); }, true},
+      {"printLine", [](TextConsole& c) { c.printLine("x"); }, true},
+      {"printNumber", [](TextConsole& c) { c.printNumber(1); }, true},
+      {"the error report", [](TextConsole& c) { c.reportLineEnd(); }, true},
+      {"pollKey", [](TextConsole& c) { c.pollKey(); }, false},
+      {"pause", [](TextConsole& c) { c.pause(1); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConsoleFixture f;
+    EXPECT_FALSE(f.console.screen().cursorHidden());
+    c.operation(f.console);
+    EXPECT_EQ(f.console.screen().cursorHidden(), c.hides);
+  }
+}
+
 TEST(TextConsole, LineFitRule) {
   struct Case {
     const char* name;

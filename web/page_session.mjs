@@ -1,0 +1,149 @@
+// What the browser test and the idle benchmark share: the built page served
+// on 127.0.0.1, Debian's chromium (or the one CHROMIUM names, or the first on
+// PATH) driven by playwright-core with a fresh profile, and the screen read
+// from the page's #screen rows.
+
+import {spawnSync} from 'node:child_process';
+import {mkdtempSync, readFileSync, rmSync, statSync} from 'node:fs';
+import {createServer} from 'node:http';
+import {tmpdir} from 'node:os';
+import {extname, join, normalize, resolve} from 'node:path';
+
+import {chromium} from 'playwright-core';
+
+export const ROWS = 25;
+export const COLUMNS = 80;
+
+const contentTypes = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.wasm': 'application/wasm',
+};
+
+// Serves the files of one folder, as any static web server would.
+export async function servePage(folder) {
+  const root = resolve(folder);
+  statSync(join(root, 'index.html'));  // a clear failure when the page is not built
+  const server = createServer((request, response) => {
+    const path = new URL(request.url, 'http://localhost').pathname;
+    const file = normalize(join(root, path === '/' ? 'index.html' : path));
+    try {
+      if (!file.startsWith(root)) throw new Error('outside the page');
+      const body = readFileSync(file);
+      response.writeHead(200, {'Content-Type': contentTypes[extname(file)] ?? 'application/octet-stream'});
+      response.end(body);
+    } catch {
+      response.writeHead(404);
+      response.end();
+    }
+  });
+  await new Promise((done) => server.listen(0, '127.0.0.1', done));
+  return {url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close()};
+}
+
+function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+    const found = spawnSync('sh', ['-c', `command -v ${name}`], {encoding: 'utf8'});
+    if (found.status === 0) return found.stdout.trim();
+  }
+  throw new Error('no chromium on PATH; set CHROMIUM to its path');
+}
+
+// A browser with a profile of its own, deleted at close. The sandbox stays on
+// but for root, where chromium will not start with it; the other flags keep
+// chromium off the network that a closed machine refuses.
+export async function launchBrowser() {
+  const profile = mkdtempSync(join(tmpdir(), 'pivrak-chromium-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: findChromium(),
+    headless: true,
+    chromiumSandbox: process.getuid?.() !== 0,
+    viewport: {width: 1024, height: 768},
+    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync'],
+  });
+  return {
+    context,
+    close: async () => {
+      await context.close();
+      rmSync(profile, {recursive: true, force: true});
+    },
+  };
+}
+
+// A fresh page (a new game) with every page error and console error kept,
+// and a count of the timers it sets (window.timersSet).
+// Each screen model that the game hands to the page is logged with its time
+// (window.presented: {time, rows, cursorShown}), and each change of the #screen text
+// (window.screenLog: {time, text}), from the first.
+export async function openGame(context, url) {
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(`page error: ${error.message}`));
+  page.on('console', (message) => {
+    if (message.type() === 'error') errors.push(`console error: ${message.text()}`);
+  });
+  await page.addInitScript(() => {
+    // Timers set, to see that a waiting game sets none.
+    window.timersSet = 0;
+    const setTimer = window.setTimeout;
+    window.setTimeout = (...args) => {
+      window.timersSet += 1;
+      return setTimer(...args);
+    };
+    window.presented = [];
+    window.screenLog = [];
+    // pivrak.js takes this object as its Module; the page's part joins it as
+    // Module.pivrak, whose present the log wraps.
+    const module = {};
+    let pagePart;
+    Object.defineProperty(module, 'pivrak', {
+      get: () => pagePart,
+      set: (part) => {
+        const present = part.present;
+        part.present = (cells, ...cursor) => {
+          const time = performance.now();
+          const rows = [];
+          for (let row = 0; row < 25; ++row) {
+            const codes = Array.from(cells.subarray(row * 80, row * 80 + 80), (c) => c & 0xffffff);
+            rows.push(String.fromCodePoint(...codes).trimEnd());
+          }
+          window.presented.push({time, rows, cursorShown: cursor[2]});
+          return present(cells, ...cursor);
+        };
+        pagePart = part;
+      },
+    });
+    window.Module = module;
+    document.addEventListener('DOMContentLoaded', () => {
+      const screen = document.getElementById('screen');
+      new MutationObserver(() => {
+        window.screenLog.push({time: performance.now(), text: screen.textContent});
+      }).observe(screen, {childList: true, characterData: true, subtree: true});
+    });
+  });
+  await page.goto(url);
+  return {page, errors};
+}
+
+// The 25 rows as shown, blanks trimmed at the end of each.
+export async function screenRows(page) {
+  const text = await page.locator('#screen').textContent();
+  const rows = text.split('\n').map((row) => row.trimEnd());
+  while (rows.length < ROWS) rows.push('');
+  return rows;
+}
+
+// Polls the screen every 10 ms until predicate(rows) holds; returns the rows.
+export async function waitRows(page, predicate, what, timeout = 10000) {
+  const deadline = Date.now() + timeout;
+  for (;;) {
+    const rows = await screenRows(page);
+    if (predicate(rows)) return rows;
+    if (Date.now() > deadline) {
+      throw new Error(`timed out waiting for ${what}; screen:\n${rows.join('\n')}`);
+    }
+    await new Promise((done) => setTimeout(done, 10));
+  }
+}
