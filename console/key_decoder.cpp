@@ -60,7 +60,6 @@ void KeyDecoder::feed(std::uint8_t byte) {
     case State::linuxFunction: linuxFunction(byte); break;
     case State::ss3: ss3(byte); break;
     case State::utf8: utf8(byte); break;
-    case State::mouse: mouse(byte); break;
   }
 }
 
@@ -133,10 +132,6 @@ void KeyDecoder::csi(std::uint8_t byte) {
   if (isFinal(byte) || isRxvtShiftFinal(byte, body_.data(), bodyLength_)) {
     if (bodyLength_ == 0 && byte == '[') {
       state_ = State::linuxFunction;
-    } else if (bodyLength_ == 0 && byte == 'M') {
-      // An old-style mouse report: three raw bytes follow.
-      mouseRemaining_ = 3;
-      state_ = State::mouse;
     } else {
       finishSequence(SequenceIntroducer::csi, byte);
     }
@@ -217,17 +212,6 @@ void KeyDecoder::utf8(std::uint8_t byte) {
   emit(code ? KeyCode::ofCharacter(*code) : KeyCode{});
 }
 
-void KeyDecoder::mouse(std::uint8_t byte) {
-  // Its bytes are offset by 32, so a control character means it was not one.
-  if (byte < 0x20) {
-    cutBy(byte);
-    return;
-  }
-  if (--mouseRemaining_ > 0) return;
-  finish();
-  emit({});
-}
-
 // A sequence longer than any key is still consumed whole, up to its final
 // byte (or the end of the wait); only its start is kept, so memory stays
 // bounded whatever arrives.
@@ -264,7 +248,6 @@ void KeyDecoder::finish() {
   bodyLength_ = 0;
   utf8Value_ = 0;
   utf8Remaining_ = 0;
-  mouseRemaining_ = 0;
 }
 
 void KeyDecoder::emit(KeyCode key) { results_.push_back(key); }

@@ -45,7 +45,6 @@ class KeyDecoder {
     linuxFunction,  // ESC [ [
     ss3,            // ESC O ...
     utf8,           // a multi-byte character, after ESC or not
-    mouse,          // ESC [ M: three raw bytes of an old-style mouse report
   };
 
   // The parameter bytes kept of a CSI or SS3; a longer one is no key.
@@ -58,7 +57,6 @@ class KeyDecoder {
   void linuxFunction(std::uint8_t byte);
   void ss3(std::uint8_t byte);
   void utf8(std::uint8_t byte);
-  void mouse(std::uint8_t byte);
 
   bool startUtf8(std::uint8_t lead, bool afterEscape);
   // Keeps one more byte of a CSI or SS3; drops the lot when it is too long.
@@ -82,7 +80,6 @@ class KeyDecoder {
   int utf8Remaining_ = 0;
   std::uint8_t utf8Low_ = 0x80;
   std::uint8_t utf8High_ = 0xBF;
-  int mouseRemaining_ = 0;
   std::deque<KeyCode> results_;
 };
 

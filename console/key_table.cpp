@@ -63,7 +63,9 @@ constexpr Sequence keypad(char final, std::uint8_t character) {
 }
 
 // Every key sequence that the decoder knows, whichever terminal sends it.
-// Anything else that is a well-formed sequence is dropped as one.
+// Anything else that is a well-formed sequence is dropped as one: ESC [ M
+// too, st's Ctrl+Delete, with no mouse report's three bytes after it, since
+// the program never turns mouse reporting on.
 // clang-format off
 constexpr Sequence sequences[] = {
     // Cursor keys: every terminal in normal cursor mode; xterm, VTE and tmux

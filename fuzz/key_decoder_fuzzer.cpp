@@ -74,8 +74,8 @@ void feed(KeyDecoder& decoder, Counts& counts, std::uint8_t byte) {
 
 // A well-formed CSI sequence built from the input, however long, decides
 // exactly one result and leaves nothing behind: no byte of it is a key of
-// its own. (Two forms are left out: ESC [ M, an old mouse report that takes
-// three raw bytes more, and ESC [ [, the Linux console's function keys.)
+// its own. (ESC [ [ is left out: the Linux console's function keys take one
+// byte more.)
 void checkSequenceIsWhole(const std::uint8_t* data, std::size_t size) {
   std::string sequence = "\x1b[";
   const std::size_t parameters = size / 2;
@@ -87,7 +87,7 @@ void checkSequenceIsWhole(const std::uint8_t* data, std::size_t size) {
     if (intermediate != '$') sequence += intermediate;  // rxvt's final after a number
   }
   auto final = static_cast<char>(0x40 + data[size - 1] % 63);
-  if (sequence.size() == 2 && (final == 'M' || final == '[')) final = '~';
+  if (sequence.size() == 2 && final == '[') final = '~';
   sequence += final;
 
   KeyDecoder decoder;

@@ -109,7 +109,8 @@ const std::vector<Known> knownSequences = {
     // keyboard protocols.
     {"\x1b[200~", "drop"}, {"\x1b[201~", "drop"}, {"\x1b[I", "drop"}, {"\x1b[O", "drop"},
     {"\x1b[<0;10;20M", "drop"}, {"\x1b[<0;10;20m", "drop"},
-    {"\x1b[M !!", "drop"}, {"\x1b[Mq5\xff", "drop"},
+    // st's Ctrl+Delete; mouse reports are never turned on, so it is whole.
+    {"\x1b[M", "drop"},
     {"\x1b[?1;2c", "drop"}, {"\x1b[27;5;9~", "drop"}, {"\x1b[9u", "drop"},
     {"\x1b[1 q", "drop"}, {"\x1b[1:5A", "drop"}, {"\x1b[99999~", "drop"},
     {"\x1b[;5A", "drop"}, {"\x1b[2;5A", "drop"}, {"\x1b[~", "drop"},
@@ -219,7 +220,6 @@ TEST(KeyDecoder, PartialSequencesAndWhatBreaksThem) {
       {"SS3 with a parameter", "\x1bO5", true, {"drop"}},
       {"CSI with parameters", "\x1b[1;", true, {"drop"}},
       {"Linux F key", "\x1b[[", true, {"drop"}},
-      {"mouse report", "\x1b[M!", true, {"drop"}},
       {"UTF-8 character", "\xe2\x94", true, {"drop"}},
       {"CSI, Enter", "\x1b[1\r", false, {"drop", "13"}},
       {"CSI, cursor up", "\x1b[\x1b[A", false, {"drop", "0,72"}},
@@ -230,7 +230,8 @@ TEST(KeyDecoder, PartialSequencesAndWhatBreaksThem) {
       {"Alt+O, q, after ESC ESC", "\x1b\x1bO\r", false, {"drop", "13"}},
       {"SS3 parameter, Enter", "\x1bO5\r", false, {"drop", "13"}},
       {"Linux F key, Enter", "\x1b[[\r", false, {"drop", "13"}},
-      {"mouse report, Enter", "\x1b[M!\r", false, {"drop", "13"}},
+      {"Ctrl+Delete (st), space", "\x1b[M ", false, {"drop", "32"}},
+      {"Ctrl+Delete (st), keys", "\x1b[M !q", false, {"drop", "32", "33", "113"}},
       {"UTF-8 lead, q", "\xc3q", false, {"drop", "113"}},
       {"UTF-8 lead, cursor up", "\xc3\x1b[A", false, {"drop", "0,72"}},
       {"UTF-8 after ESC, q", "\x1b\xc3q", false, {"drop", "113"}},
