@@ -113,13 +113,25 @@ const std::vector<Known> knownSequences = {
     {"\x1b[M", "drop"},
     {"\x1b[?1;2c", "drop"}, {"\x1b[27;5;9~", "drop"}, {"\x1b[9u", "drop"},
     {"\x1b[1 q", "drop"}, {"\x1b[1:5A", "drop"}, {"\x1b[99999~", "drop"},
-    {"\x1b[;5A", "drop"}, {"\x1b[2;5A", "drop"}, {"\x1b[~", "drop"},
+    {"\x1b[2;5A", "drop"}, {"\x1b[~", "drop"},
     {"\x1bOz", "drop"}, {"\x1bO2;5P", "drop"},
+    // Malformed parameters: no key, though a reading that skipped the fault
+    // would find one (an empty number as 1, the first or last two of three).
+    {"\x1b[;5A", "drop"}, {"\x1b[;5D", "drop"}, {"\x1b[;2A", "drop"}, {"\x1b[1;A", "drop"},
+    {"\x1bO;2P", "drop"}, {"\x1b[1;5;7A", "drop"}, {"\x1b[1;5;7D", "drop"},
+    {"\x1b[1;1;5D", "drop"}, {"\x1b[1;2;3~", "drop"},
+    // '$' ends rxvt's Shift forms only after a bare number: here it is an
+    // intermediate byte, and the sequence goes on to its final byte.
+    {"\x1b[1;2$~", "drop"}, {"\x1b[;3$~", "drop"}, {"\x1b[3 $~", "drop"},
+    // Alt with the cursor keys is an enhanced-keyboard key.
+    {"\x1b[1;3D", "drop"}, {"\x1b[1;3C", "drop"}, {"\x1b\x1b[D", "drop"},
     // UTF-8.
     {"\xc3\xa9", "130"}, {"\xc3\x87", "128"}, {"\xc2\xa3", "156"},
     {"\xe2\x94\x80", "196"}, {"\xe2\x95\xac", "206"}, {"\xc2\xa0", "255"},
     {"\xe2\x82\xac", "drop"}, {"\xe2\x98\xba", "drop"}, {"\xef\xbf\xbf", "drop"},
     {"\xf0\x9f\x98\x80", "drop"}, {"\xf4\x8f\xbf\xbf", "drop"},
+    // Outside the code page, one lead bit away from U+2500 (196).
+    {"\xe3\x94\x80", "drop"},
     // Single bytes.
     {std::string("\0", 1), "0,3"}, {"\x7f", "8"}, {"\r", "13"}, {"\x03", "3"},
 };
@@ -140,6 +152,27 @@ TEST(KeyDecoder, KnownSequencesAreDecodedWholeAtTheirLastByte) {
     EXPECT_EQ(drain(decoder), std::vector<std::string>{known.expected});
     decoder.expire();
     EXPECT_TRUE(drain(decoder).empty());
+  }
+}
+
+// One decoder reads sequence after sequence: nothing the first leaves behind
+// (its parameters, its Alt, its length) may change the key that follows.
+TEST(KeyDecoder, ASequenceAfterAnotherIsDecodedAsAlone) {
+  std::vector<Known> firsts = knownSequences;
+  firsts.push_back({"\x1b[" + std::string(40, '1') + "q", "drop"});
+  firsts.push_back({"\x1bO" + std::string(40, '7') + "Q", "drop"});
+  firsts.push_back({"\x1b\x1b[" + std::string(40, ';') + "A", "drop"});
+  const Known thens[] = {{"\x1b[A", "0,72"},
+                         {"\x1bOD", "0,75"},
+                         {"\x1b[3~", "0,83"},
+                         {"\x1b[1;5C", "0,116"},
+                         {"\x1b[[A", "0,59"}};
+  for (const Known& first : firsts) {
+    for (const Known& then : thens) {
+      SCOPED_TRACE(testing::PrintToString(first.bytes + then.bytes));
+      EXPECT_EQ(decode(first.bytes + then.bytes, false),
+                (std::vector<std::string>{first.expected, then.expected}));
+    }
   }
 }
 
@@ -222,6 +255,10 @@ TEST(KeyDecoder, PartialSequencesAndWhatBreaksThem) {
       {"Linux F key", "\x1b[[", true, {"drop"}},
       {"UTF-8 character", "\xe2\x94", true, {"drop"}},
       {"CSI, Enter", "\x1b[1\r", false, {"drop", "13"}},
+      {"CSI, control byte 0x1F", "\x1b[1\x1f" "A", false, {"drop", "31", "65"}},
+      {"CSI, 0x1F before any parameter", "\x1b[\x1f~", false, {"drop", "31", "126"}},
+      {"SS3, control byte 0x1F", "\x1bO1\x1fP", false, {"drop", "31", "80"}},
+      {"CSI 1;2 and '$', cut off", "\x1b[1;2$", true, {"drop"}},
       {"CSI, cursor up", "\x1b[\x1b[A", false, {"drop", "0,72"}},
       {"CSI, byte 0", std::string("\x1b[\0", 3), false, {"drop", "0,3"}},
       {"CSI, UTF-8", "\x1b[\xc3\xa9", false, {"drop", "130"}},
