@@ -77,9 +77,12 @@ void KeyDecoder::expire() {
 bool KeyDecoder::partial() const { return state_ != State::ground; }
 
 bool KeyDecoder::next(Result& result) {
-  if (results_.empty()) return false;
-  const KeyCode key = results_.front();
-  results_.pop_front();
+  if (nextResult_ == results_.size()) return false;
+  const KeyCode key = results_[nextResult_++];
+  if (nextResult_ == results_.size()) {
+    results_.clear();
+    nextResult_ = 0;
+  }
   result.kind = key.isNone() ? Result::Kind::dropped : Result::Kind::key;
   result.key = keyText(key);
   return true;
@@ -88,6 +91,7 @@ bool KeyDecoder::next(Result& result) {
 void KeyDecoder::reset() {
   finish();
   results_.clear();
+  nextResult_ = 0;
 }
 
 void KeyDecoder::decodeFresh(std::uint8_t byte) {

@@ -9,7 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <vector>
 
 #include "console/key_table.h"
 #include "console/text_value.h"
@@ -80,7 +80,10 @@ class KeyDecoder {
   int utf8Remaining_ = 0;
   std::uint8_t utf8Low_ = 0x80;
   std::uint8_t utf8High_ = 0xBF;
-  std::deque<KeyCode> results_;
+  // Decided, oldest first from nextResult_; the storage is kept for reuse,
+  // so that a key costs no allocation.
+  std::vector<KeyCode> results_;
+  std::size_t nextResult_ = 0;
 };
 
 }  // namespace pivrak

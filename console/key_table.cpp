@@ -1,6 +1,9 @@
 #include "console/key_table.h"
 
-#include <string>
+#include <array>
+#include <cstddef>
+#include <iterator>
+#include <string_view>
 
 namespace pivrak {
 
@@ -164,14 +167,63 @@ constexpr Sequence sequences[] = {
 };
 // clang-format on
 
-const Sequence* findSequence(Form form, int number, std::uint8_t final) {
-  for (const Sequence& sequence : sequences) {
-    if (sequence.form == form && sequence.number == number &&
-        static_cast<std::uint8_t>(sequence.final) == final) {
-      return &sequence;
-    }
+// The rows by what finds them, laid out by the compiler: numbered keys by
+// their number, the others by form and final byte. An entry is a row's
+// number plus 1, 0 for none.
+constexpr std::uint8_t firstFinal = 0x40;
+constexpr std::size_t finalCount = 0x7F - firstFinal;
+constexpr std::size_t numberCount = 35;
+
+constexpr std::size_t positionOf(Form form, std::size_t number, std::uint8_t final) {
+  if (form == Form::csiNumber) return number;
+  return numberCount + static_cast<std::size_t>(form) * finalCount + (final - firstFinal);
+}
+
+using SequenceIndex = std::array<std::uint8_t, numberCount + 4 * finalCount>;
+
+constexpr std::size_t positionOf(const Sequence& row) {
+  return positionOf(row.form, row.number, static_cast<std::uint8_t>(row.final));
+}
+
+constexpr SequenceIndex indexSequences() {
+  SequenceIndex index{};
+  for (std::size_t row = 0; row < std::size(sequences); ++row) {
+    index.at(positionOf(sequences[row])) = static_cast<std::uint8_t>(row + 1);
   }
-  return nullptr;
+  return index;
+}
+
+constexpr SequenceIndex sequenceIndex = indexSequences();
+
+// Each row where its lookup looks: a final byte, or a number, in range, and
+// no later row for the same sequence that would hide it.
+constexpr bool everyRowIsFound() {
+  for (std::size_t row = 0; row < std::size(sequences); ++row) {
+    const Sequence& sequence = sequences[row];
+    const auto final = static_cast<std::uint8_t>(sequence.final);
+    const bool inRange = sequence.form == Form::csiNumber
+                             ? sequence.number < numberCount
+                             : final >= firstFinal && final < firstFinal + finalCount;
+    if (!inRange || sequenceIndex.at(positionOf(sequence)) != row + 1) return false;
+  }
+  return true;
+}
+static_assert(std::size(sequences) < 255 && everyRowIsFound(),
+              "a row out of range, or two rows for one sequence");
+
+const Sequence* found(std::size_t position) {
+  const std::uint8_t entry = sequenceIndex[position];
+  return entry == 0 ? nullptr : &sequences[entry - 1];
+}
+
+const Sequence* findFinal(Form form, std::uint8_t final) {
+  if (final < firstFinal || final >= firstFinal + finalCount) return nullptr;
+  return found(positionOf(form, 0, final));
+}
+
+const Sequence* findNumbered(int number) {
+  if (number < 0 || number >= static_cast<int>(numberCount)) return nullptr;
+  return found(positionOf(Form::csiNumber, static_cast<std::size_t>(number), 0));
 }
 
 KeyCode keyOf(const Sequence* sequence, unsigned modifiers) {
@@ -207,10 +259,10 @@ KeyCode csiKey(const SequenceParameters& parameters, std::uint8_t final, unsigne
     default:
       // A letter final: its only number is 1, which stands before a modifier.
       if (count > 0 && first != 1) return {};
-      return keyOf(findSequence(Form::csiLetter, 0, final), *modifiers | prefix);
+      return keyOf(findFinal(Form::csiLetter, final), *modifiers | prefix);
   }
   if (count == 0) return {};
-  return keyOf(findSequence(Form::csiNumber, first, '~'), *modifiers | extra | prefix);
+  return keyOf(findNumbered(first), *modifiers | extra | prefix);
 }
 
 KeyCode ss3Key(const SequenceParameters& parameters, std::uint8_t final, unsigned prefix) {
@@ -223,7 +275,7 @@ KeyCode ss3Key(const SequenceParameters& parameters, std::uint8_t final, unsigne
   }
   const std::optional<unsigned> modifiers = modifiersOf(m);
   if (!modifiers) return {};
-  return keyOf(findSequence(Form::ss3, 0, final), *modifiers | prefix);
+  return keyOf(findFinal(Form::ss3, final), *modifiers | prefix);
 }
 
 }  // namespace
@@ -268,7 +320,8 @@ std::uint8_t altScanCode(std::uint8_t character) {
 TextValue characterKey(std::uint8_t code) { return TextValue::ofCode(code); }
 
 TextValue scanKey(std::uint8_t scanCode) {
-  return TextValue(std::string{'\0', static_cast<char>(scanCode)});
+  const char chars[] = {'\0', static_cast<char>(scanCode)};
+  return TextValue(std::string_view(chars, sizeof chars));
 }
 
 TextValue keyText(KeyCode key) {
@@ -293,7 +346,7 @@ KeyCode sequenceKey(SequenceIntroducer introducer, const SequenceParameters& par
     case SequenceIntroducer::ss3: return ss3Key(parameters, final, modifiers);
     case SequenceIntroducer::linuxFunction:
       if (parameters.count != 0) return {};
-      return keyOf(findSequence(Form::linux, 0, final), modifiers);
+      return keyOf(findFinal(Form::linux, final), modifiers);
   }
   return {};
 }
