@@ -157,6 +157,19 @@ class HostileTerminalInput(unittest.TestCase):
             self.assertEqual(t.row(18), f"You Used : {len(keys) + 1}  Moves.")
             self.assertEqual(t.wait_exit(), 0)
 
+    def test_a_sequence_after_a_sequence_still_acts(self):
+        # A dropped key and a key without effect look the same in play, so
+        # the prompt's "any key" shows whether a sequence after an earlier
+        # one (with parameters left to forget) still comes out.
+        with Session() as t:
+            t.wait_for_text(faults.TITLE_ROW, row=1)
+            t.key_bytes(E + b"[1;5Q")  # Ctrl+F2 ends the title
+            t.wait_until(lambda: faults.at_prompt(t), what="the start prompt")
+            word, arrangement = faults.board(t)
+            t.key_bytes(E + b"[A")  # cursor up answers the prompt
+            t.wait_until(lambda: faults.in_play(t, arrangement), what="play to begin")
+            faults.solve(t, word, arrangement, self)
+
     def test_bytes_of_every_value_at_the_title_the_prompt_and_in_play(self):
         bursts = [
             ("every inert byte", INERT_BYTES),
