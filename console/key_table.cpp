@@ -173,13 +173,15 @@ constexpr Sequence sequences[] = {
 constexpr std::uint8_t firstFinal = 0x40;
 constexpr std::size_t finalCount = 0x7F - firstFinal;
 constexpr std::size_t numberCount = 35;
+constexpr std::size_t formCount = static_cast<std::size_t>(Form::linux) + 1;
 
 constexpr std::size_t positionOf(Form form, std::size_t number, std::uint8_t final) {
   if (form == Form::csiNumber) return number;
-  return numberCount + static_cast<std::size_t>(form) * finalCount + (final - firstFinal);
+  return numberCount + static_cast<std::size_t>(form) * finalCount +
+         static_cast<std::size_t>(final - firstFinal);
 }
 
-using SequenceIndex = std::array<std::uint8_t, numberCount + 4 * finalCount>;
+using SequenceIndex = std::array<std::uint8_t, numberCount + formCount * finalCount>;
 
 constexpr std::size_t positionOf(const Sequence& row) {
   return positionOf(row.form, row.number, static_cast<std::uint8_t>(row.final));
