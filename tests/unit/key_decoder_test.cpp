@@ -302,10 +302,10 @@ TEST(KeyDecoder, NothingIsDecidedBeforeTheWaitIsOver) {
 
 TEST(KeyDecoder, ALongRunOfEscapesIsDroppedInPairs) {
   std::vector<std::string> thenQ(500, "drop");
-  thenQ.push_back("113");
+  thenQ.emplace_back("113");
   EXPECT_EQ(decode(std::string(1000, '\x1b') + "q", false), thenQ);
   std::vector<std::string> thenEsc(500, "drop");
-  thenEsc.push_back("27");
+  thenEsc.emplace_back("27");
   EXPECT_EQ(decode(std::string(1001, '\x1b'), true), thenEsc);
 }
 
@@ -314,7 +314,7 @@ TEST(KeyDecoder, AnOverlongSequenceIsStillDroppedWholeAtItsFinalByte) {
   // (a quit, an exchange, a step), may come out as a key.
   for (const std::string introducer : {"\x1b[", "\x1bO", "\x1b\x1b["}) {
     for (const std::string& body :
-         {std::string(100, '1'), std::string(60 * 2, ';'), std::string(1000, '9')}) {
+         {std::string(100, '1'), std::string(120, ';'), std::string(1000, '9')}) {
       for (const char final : {'q', 'S', '~'}) {
         SCOPED_TRACE(testing::PrintToString(introducer + body.substr(0, 3) + final));
         EXPECT_EQ(decode(introducer + body + final + "x", false),
