@@ -74,8 +74,6 @@ void KeyDecoder::expire() {
   finish();
 }
 
-bool KeyDecoder::partial() const { return state_ != State::ground; }
-
 bool KeyDecoder::next(Result& result) {
   if (nextResult_ == results_.size()) return false;
   const KeyCode key = results_[nextResult_++];

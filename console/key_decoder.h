@@ -29,7 +29,7 @@ class KeyDecoder {
   // whatever is partial is decided now (a lone Esc is the Esc key, code 27).
   void expire();
   // True while a partial sequence waits for more bytes.
-  bool partial() const;
+  bool partial() const { return state_ != State::ground; }
   // Takes the next decided key or dropped sequence, oldest first; false when
   // none.
   bool next(Result& result);

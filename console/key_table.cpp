@@ -326,13 +326,22 @@ TextValue scanKey(std::uint8_t scanCode) {
   return TextValue(std::string_view(chars, sizeof chars));
 }
 
-TextValue keyText(KeyCode key) {
+const TextValue& keyText(KeyCode key) {
+  // 256 characters, then 256 scan codes, then the empty text.
+  static const std::array<TextValue, 513> texts = [] {
+    std::array<TextValue, 513> made;
+    for (std::size_t code = 0; code < 256; ++code) {
+      made[code] = characterKey(static_cast<std::uint8_t>(code));
+      made[256 + code] = scanKey(static_cast<std::uint8_t>(code));
+    }
+    return made;
+  }();
   switch (key.kind) {
-    case KeyCode::Kind::character: return characterKey(key.code);
-    case KeyCode::Kind::scan: return scanKey(key.code);
+    case KeyCode::Kind::character: return texts[key.code];
+    case KeyCode::Kind::scan: return texts[256u + key.code];
     case KeyCode::Kind::none: break;
   }
-  return {};
+  return texts[512];
 }
 
 KeyCode singleByteKey(std::uint8_t byte) {

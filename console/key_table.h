@@ -54,8 +54,9 @@ std::uint8_t altScanCode(std::uint8_t character);
 // The two kinds of key text.
 TextValue characterKey(std::uint8_t code);
 TextValue scanKey(std::uint8_t scanCode);
-// A key code's text: one of the two kinds, or "" for none.
-TextValue keyText(KeyCode key);
+// A key code's text: one of the two kinds, or "" for none. Each of them is
+// made once, so that handing a key on copies a short text and builds none.
+const TextValue& keyText(KeyCode key);
 
 // What a terminal sends.
 
