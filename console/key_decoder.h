@@ -3,14 +3,15 @@
 // returns: a one-character text of the character's code, or {0, scan code}
 // with the PC keyboard's scan codes for keys without a character. Pure: the
 // caller reads the bytes and says when the wait for the rest of a sequence
-// is over.
+// is over. This is the grammar of the bytes; what each sequence stands for
+// is in console/key_table.h.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
-#include <optional>
+#include <vector>
 
+#include "console/key_table.h"
 #include "console/text_value.h"
 
 namespace pivrak {
@@ -22,16 +23,13 @@ class KeyDecoder {
     TextValue key;  // set for Kind::key: one or two characters
   };
 
-  // No partial sequence holds more bytes than this, escapes included.
-  static constexpr std::size_t maxSequenceLength = 32;
-
   // Takes one byte from the terminal.
   void feed(std::uint8_t byte);
   // The wait for the rest of a sequence is over (about 25 ms with no byte):
   // whatever is partial is decided now (a lone Esc is the Esc key, code 27).
   void expire();
   // True while a partial sequence waits for more bytes.
-  bool partial() const;
+  bool partial() const { return state_ != State::ground; }
   // Takes the next decided key or dropped sequence, oldest first; false when
   // none.
   bool next(Result& result);
@@ -44,11 +42,13 @@ class KeyDecoder {
     escape,         // ESC
     escapeEscape,   // ESC ESC: Alt+Esc, or Alt with a sequence to come
     csi,            // ESC [ ...
-    linuxFunction,  // ESC [ [: the Linux console's F1-F5
+    linuxFunction,  // ESC [ [
     ss3,            // ESC O ...
     utf8,           // a multi-byte character, after ESC or not
-    mouse,          // ESC [ M: three raw bytes of an old-style mouse report
   };
+
+  // The parameter bytes kept of a CSI or SS3; a longer one is no key.
+  static constexpr std::size_t keptBodyLength = 32;
 
   void decodeFresh(std::uint8_t byte);
   void escape(std::uint8_t byte);
@@ -57,32 +57,33 @@ class KeyDecoder {
   void linuxFunction(std::uint8_t byte);
   void ss3(std::uint8_t byte);
   void utf8(std::uint8_t byte);
-  void mouse(std::uint8_t byte);
 
   bool startUtf8(std::uint8_t lead, bool afterEscape);
   // Keeps one more byte of a CSI or SS3; drops the lot when it is too long.
   void hold(std::uint8_t byte);
+  // The sequence so far, decided as the key it stands for (or dropped).
+  void finishSequence(SequenceIntroducer introducer, std::uint8_t final);
+  // A byte that cannot continue the partial sequence: the sequence is
+  // dropped and the byte read as if it came first.
+  void cutBy(std::uint8_t byte);
   void finish();
 
-  void emitKey(const TextValue& key);
-  void emitKeyOrDropped(const std::optional<TextValue>& key);
-  void emitCode(std::uint8_t code);
-  void emitScan(std::uint8_t scanCode);
-  void emitDropped();
+  void emit(KeyCode key);  // none: a dropped sequence
 
   State state_ = State::ground;
-  bool alt_ = false;          // the sequence came after ESC ESC
-  bool overlong_ = false;     // more parameters than any key has: drop it at its end
-  bool afterEscape_ = false;  // the UTF-8 character came after ESC
-  std::size_t length_ = 0;    // bytes of the partial sequence so far
-  std::array<std::uint8_t, maxSequenceLength> body_{};  // CSI/SS3 parameters
+  bool alt_ = false;                                 // the sequence came after ESC ESC
+  bool overlong_ = false;                            // more parameter bytes than are kept: no key
+  bool afterEscape_ = false;                         // the UTF-8 character came after ESC
+  std::array<std::uint8_t, keptBodyLength> body_{};  // CSI/SS3 parameters
   std::size_t bodyLength_ = 0;
   char32_t utf8Value_ = 0;
   int utf8Remaining_ = 0;
   std::uint8_t utf8Low_ = 0x80;
   std::uint8_t utf8High_ = 0xBF;
-  int mouseRemaining_ = 0;
-  std::deque<Result> results_;
+  // Decided, oldest first from nextResult_; the storage is kept for reuse,
+  // so that a key costs no allocation.
+  std::vector<KeyCode> results_;
+  std::size_t nextResult_ = 0;
 };
 
 }  // namespace pivrak

@@ -9,7 +9,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 #include "console/key_decoder.h"
 #include "fuzz/fuzz_check.h"
@@ -74,24 +73,28 @@ void feed(KeyDecoder& decoder, Counts& counts, std::uint8_t byte) {
 
 // A well-formed CSI sequence built from the input, however long, decides
 // exactly one result and leaves nothing behind: no byte of it is a key of
-// its own. (Two forms are left out: ESC [ M, an old mouse report that takes
-// three raw bytes more, and ESC [ [, the Linux console's function keys.)
+// its own. (ESC [ [ is left out: the Linux console's function keys take one
+// byte more.)
 void checkSequenceIsWhole(const std::uint8_t* data, std::size_t size) {
-  std::string sequence = "\x1b[";
+  // Fed as it is made: a string of the sequence would cost more than the
+  // decoding.
+  KeyDecoder decoder;
+  decoder.feed(0x1B);
+  decoder.feed('[');
   const std::size_t parameters = size / 2;
+  bool empty = parameters == 0;
   for (std::size_t i = 0; i < parameters; ++i) {
-    sequence += static_cast<char>(0x30 + data[i] % 16);
+    decoder.feed(static_cast<std::uint8_t>(0x30 + data[i] % 16));
   }
   for (std::size_t i = parameters; i + 1 < size; ++i) {
-    const auto intermediate = static_cast<char>(0x20 + data[i] % 16);
-    if (intermediate != '$') sequence += intermediate;  // rxvt's final after a number
+    const auto intermediate = static_cast<std::uint8_t>(0x20 + data[i] % 16);
+    if (intermediate == '$') continue;  // rxvt's final after a number
+    decoder.feed(intermediate);
+    empty = false;
   }
-  auto final = static_cast<char>(0x40 + data[size - 1] % 63);
-  if (sequence.size() == 2 && (final == 'M' || final == '[')) final = '~';
-  sequence += final;
-
-  KeyDecoder decoder;
-  for (const char byte : sequence) decoder.feed(static_cast<std::uint8_t>(byte));
+  auto final = static_cast<std::uint8_t>(0x40 + data[size - 1] % 63);
+  if (empty && final == '[') final = '~';
+  decoder.feed(final);
   PIVRAK_FUZZ_CHECK(!decoder.partial());
   PIVRAK_FUZZ_CHECK(drain(decoder) == 1);
 }

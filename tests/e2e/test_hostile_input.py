@@ -40,8 +40,10 @@ SEQUENCES = [
     # Other encodings of the acting keys themselves, by other keyboard modes.
     ("kitty keys q, s, Q, space", E + b"[113u" + E + b"[115;5u" + E + b"[81;2u" + E + b"[32u"),
     ("modifyOtherKeys q, S, space", E + b"[27;5;113~" + E + b"[27;2;83~" + E + b"[27;1;32~"),
+    # Ctrl+Delete as st sends it: a whole sequence, since the program never
+    # turns on the mouse reports that begin the same way.
+    ("Ctrl+Delete, st", E + b"[M" + E + b"[M"),
     # Reports a terminal sends: mice, focus, paste brackets, answers.
-    ("X10 mouse with q, s, space as data", E + b"[M qs" + E + b"[MQS "),
     ("SGR mouse", E + b"[<0;81;83M" + E + b"[<0;115;32m"),
     ("focus in and out", E + b"[I" + E + b"[O"),
     ("empty bracketed paste", E + b"[200~" + E + b"[201~"),
@@ -72,7 +74,6 @@ SEQUENCES = [
     ("cut CSI", E + b"["),
     ("cut CSI with parameters", E + b"[1;5"),
     ("cut SS3 with parameters", E + b"O1;"),
-    ("cut X10 mouse", E + b"[M q"),
     ("cut Linux console key", E + b"[["),
     ("cut UTF-8", b"\xf0\x9f\x98"),
     ("Esc Esc", E + E),
@@ -143,6 +144,32 @@ class HostileTerminalInput(unittest.TestCase):
                     # Nothing acted, and every real key after all that counts.
                     faults.solve(t, word, arrangement, self)
         self.assertEqual(leaked, [], "sequences that quit, exchanged or stepped")
+
+    def test_a_space_right_after_st_ctrl_delete_steps(self):
+        # Sent as one burst, as a fast typist's keys arrive: the space must
+        # not be taken for the rest of a mouse report.
+        with Session() as t:
+            word, arrangement = faults.reach_play(t)
+            t.key_bytes(E + b"[M ")
+            t.wait_until(lambda: t.row(13) == " " * 19 + "--", what="the marks to step once")
+            keys = faults.solve_keys(arrangement, word, position=2)
+            t.send_text(keys)
+            t.wait_for_text("Moves/Sec.", row=19)
+            self.assertEqual(t.row(18), f"You Used : {len(keys) + 1}  Moves.")
+            self.assertEqual(t.wait_exit(), 0)
+
+    def test_a_sequence_after_a_sequence_still_acts(self):
+        # A dropped key and a key without effect look the same in play, so
+        # the prompt's "any key" shows whether a sequence after an earlier
+        # one (with parameters left to forget) still comes out.
+        with Session() as t:
+            t.wait_for_text(faults.TITLE_ROW, row=1)
+            t.key_bytes(E + b"[1;5Q")  # Ctrl+F2 ends the title
+            t.wait_until(lambda: faults.at_prompt(t), what="the start prompt")
+            word, arrangement = faults.board(t)
+            t.key_bytes(E + b"[A")  # cursor up answers the prompt
+            t.wait_until(lambda: faults.in_play(t, arrangement), what="play to begin")
+            faults.solve(t, word, arrangement, self)
 
     def test_bytes_of_every_value_at_the_title_the_prompt_and_in_play(self):
         bursts = [

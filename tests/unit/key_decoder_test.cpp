@@ -109,16 +109,29 @@ const std::vector<Known> knownSequences = {
     // keyboard protocols.
     {"\x1b[200~", "drop"}, {"\x1b[201~", "drop"}, {"\x1b[I", "drop"}, {"\x1b[O", "drop"},
     {"\x1b[<0;10;20M", "drop"}, {"\x1b[<0;10;20m", "drop"},
-    {"\x1b[M !!", "drop"}, {"\x1b[Mq5\xff", "drop"},
+    // st's Ctrl+Delete; mouse reports are never turned on, so it is whole.
+    {"\x1b[M", "drop"},
     {"\x1b[?1;2c", "drop"}, {"\x1b[27;5;9~", "drop"}, {"\x1b[9u", "drop"},
     {"\x1b[1 q", "drop"}, {"\x1b[1:5A", "drop"}, {"\x1b[99999~", "drop"},
-    {"\x1b[;5A", "drop"}, {"\x1b[2;5A", "drop"}, {"\x1b[~", "drop"},
+    {"\x1b[2;5A", "drop"}, {"\x1b[~", "drop"},
     {"\x1bOz", "drop"}, {"\x1bO2;5P", "drop"},
+    // Malformed parameters: no key, though a reading that skipped the fault
+    // would find one (an empty number as 1, the first or last two of three).
+    {"\x1b[;5A", "drop"}, {"\x1b[;5D", "drop"}, {"\x1b[;2A", "drop"}, {"\x1b[1;A", "drop"},
+    {"\x1bO;2P", "drop"}, {"\x1b[1;5;7A", "drop"}, {"\x1b[1;5;7D", "drop"},
+    {"\x1b[1;1;5D", "drop"}, {"\x1b[1;2;3~", "drop"},
+    // '$' ends rxvt's Shift forms only after a bare number: here it is an
+    // intermediate byte, and the sequence goes on to its final byte.
+    {"\x1b[1;2$~", "drop"}, {"\x1b[;3$~", "drop"}, {"\x1b[3 $~", "drop"},
+    // Alt with the cursor keys is an enhanced-keyboard key.
+    {"\x1b[1;3D", "drop"}, {"\x1b[1;3C", "drop"}, {"\x1b\x1b[D", "drop"},
     // UTF-8.
     {"\xc3\xa9", "130"}, {"\xc3\x87", "128"}, {"\xc2\xa3", "156"},
     {"\xe2\x94\x80", "196"}, {"\xe2\x95\xac", "206"}, {"\xc2\xa0", "255"},
     {"\xe2\x82\xac", "drop"}, {"\xe2\x98\xba", "drop"}, {"\xef\xbf\xbf", "drop"},
     {"\xf0\x9f\x98\x80", "drop"}, {"\xf4\x8f\xbf\xbf", "drop"},
+    // Outside the code page, one lead bit away from U+2500 (196).
+    {"\xe3\x94\x80", "drop"},
     // Single bytes.
     {std::string("\0", 1), "0,3"}, {"\x7f", "8"}, {"\r", "13"}, {"\x03", "3"},
 };
@@ -139,6 +152,27 @@ TEST(KeyDecoder, KnownSequencesAreDecodedWholeAtTheirLastByte) {
     EXPECT_EQ(drain(decoder), std::vector<std::string>{known.expected});
     decoder.expire();
     EXPECT_TRUE(drain(decoder).empty());
+  }
+}
+
+// One decoder reads sequence after sequence: nothing the first leaves behind
+// (its parameters, its Alt, its length) may change the key that follows.
+TEST(KeyDecoder, ASequenceAfterAnotherIsDecodedAsAlone) {
+  std::vector<Known> firsts = knownSequences;
+  firsts.push_back({"\x1b[" + std::string(40, '1') + "q", "drop"});
+  firsts.push_back({"\x1bO" + std::string(40, '7') + "Q", "drop"});
+  firsts.push_back({"\x1b\x1b[" + std::string(40, ';') + "A", "drop"});
+  const Known thens[] = {{"\x1b[A", "0,72"},
+                         {"\x1bOD", "0,75"},
+                         {"\x1b[3~", "0,83"},
+                         {"\x1b[1;5C", "0,116"},
+                         {"\x1b[[A", "0,59"}};
+  for (const Known& first : firsts) {
+    for (const Known& then : thens) {
+      SCOPED_TRACE(testing::PrintToString(first.bytes + then.bytes));
+      EXPECT_EQ(decode(first.bytes + then.bytes, false),
+                (std::vector<std::string>{first.expected, then.expected}));
+    }
   }
 }
 
@@ -219,9 +253,12 @@ TEST(KeyDecoder, PartialSequencesAndWhatBreaksThem) {
       {"SS3 with a parameter", "\x1bO5", true, {"drop"}},
       {"CSI with parameters", "\x1b[1;", true, {"drop"}},
       {"Linux F key", "\x1b[[", true, {"drop"}},
-      {"mouse report", "\x1b[M!", true, {"drop"}},
       {"UTF-8 character", "\xe2\x94", true, {"drop"}},
       {"CSI, Enter", "\x1b[1\r", false, {"drop", "13"}},
+      {"CSI, control byte 0x1F", "\x1b[1\x1f" "A", false, {"drop", "31", "65"}},
+      {"CSI, 0x1F before any parameter", "\x1b[\x1f~", false, {"drop", "31", "126"}},
+      {"SS3, control byte 0x1F", "\x1bO1\x1fP", false, {"drop", "31", "80"}},
+      {"CSI 1;2 and '$', cut off", "\x1b[1;2$", true, {"drop"}},
       {"CSI, cursor up", "\x1b[\x1b[A", false, {"drop", "0,72"}},
       {"CSI, byte 0", std::string("\x1b[\0", 3), false, {"drop", "0,3"}},
       {"CSI, UTF-8", "\x1b[\xc3\xa9", false, {"drop", "130"}},
@@ -230,7 +267,8 @@ TEST(KeyDecoder, PartialSequencesAndWhatBreaksThem) {
       {"Alt+O, q, after ESC ESC", "\x1b\x1bO\r", false, {"drop", "13"}},
       {"SS3 parameter, Enter", "\x1bO5\r", false, {"drop", "13"}},
       {"Linux F key, Enter", "\x1b[[\r", false, {"drop", "13"}},
-      {"mouse report, Enter", "\x1b[M!\r", false, {"drop", "13"}},
+      {"Ctrl+Delete (st), space", "\x1b[M ", false, {"drop", "32"}},
+      {"Ctrl+Delete (st), keys", "\x1b[M !q", false, {"drop", "32", "33", "113"}},
       {"UTF-8 lead, q", "\xc3q", false, {"drop", "113"}},
       {"UTF-8 lead, cursor up", "\xc3\x1b[A", false, {"drop", "0,72"}},
       {"UTF-8 after ESC, q", "\x1b\xc3q", false, {"drop", "113"}},
@@ -264,10 +302,10 @@ TEST(KeyDecoder, NothingIsDecidedBeforeTheWaitIsOver) {
 
 TEST(KeyDecoder, ALongRunOfEscapesIsDroppedInPairs) {
   std::vector<std::string> thenQ(500, "drop");
-  thenQ.push_back("113");
+  thenQ.emplace_back("113");
   EXPECT_EQ(decode(std::string(1000, '\x1b') + "q", false), thenQ);
   std::vector<std::string> thenEsc(500, "drop");
-  thenEsc.push_back("27");
+  thenEsc.emplace_back("27");
   EXPECT_EQ(decode(std::string(1001, '\x1b'), true), thenEsc);
 }
 
@@ -276,7 +314,7 @@ TEST(KeyDecoder, AnOverlongSequenceIsStillDroppedWholeAtItsFinalByte) {
   // (a quit, an exchange, a step), may come out as a key.
   for (const std::string introducer : {"\x1b[", "\x1bO", "\x1b\x1b["}) {
     for (const std::string& body :
-         {std::string(100, '1'), std::string(60 * 2, ';'), std::string(1000, '9')}) {
+         {std::string(100, '1'), std::string(120, ';'), std::string(1000, '9')}) {
       for (const char final : {'q', 'S', '~'}) {
         SCOPED_TRACE(testing::PrintToString(introducer + body.substr(0, 3) + final));
         EXPECT_EQ(decode(introducer + body + final + "x", false),
