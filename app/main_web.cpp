@@ -16,10 +16,13 @@
 using namespace pivrak;
 
 int main() {
+  WebConsoleParts parts;
+  TextConsole console(parts.keys, parts.output, parts.pause);
   DayClock clock;
   RandomGenerator random;
-  WebConsoleParts parts(clock, random);
-  TextConsole console(parts.keys, parts.output, parts.pause);
+  // Readings and draws count as things that happen between two key polls.
+  clock.watch(&console.activity());
+  random.watch(&console.activity());
   WordList words;
   GameState state;
   GameContext context{console, clock, random, words};

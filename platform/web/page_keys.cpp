@@ -28,7 +28,7 @@ constexpr int nameSize = 32;
 
 }  // namespace
 
-PageKeys::PageKeys(Activity& activity, PageTurns& turns) : activity_(activity), turns_(turns) {
+PageKeys::PageKeys(PageTurns& turns) : turns_(turns) {
   pageTakeKeyCodes(browserKeyCodes().c_str());
 }
 
@@ -38,20 +38,17 @@ TextValue PageKeys::pollKey(bool idle) {
     char code[nameSize] = {};
     const int modifiers = pageTakeKey(key, nameSize, code, nameSize);
     if (modifiers >= 0) {
-      activity_.note();
       const BrowserKey taken = browserKey(key, code, static_cast<unsigned>(modifiers));
       if (taken.kind == BrowserKey::Kind::skipped) continue;
       if (taken.kind == BrowserKey::Kind::key) return taken.text;
-      quietCount_ = activity_.count();
       return {};
     }
     // Nothing happened since the last empty poll: only a key can change
     // what the game does next.
-    if (idle || activity_.count() == quietCount_) {
+    if (idle) {
       turns_.awaitKey();
       continue;
     }
-    quietCount_ = activity_.count();
     turns_.keepResponsive();
     return {};
   }

@@ -28,7 +28,6 @@ void PageOutput::present(const Screen& screen) {
                   screen.cursorHidden()};
   if (now == shown_) return;
   shown_ = now;
-  activity_.note();
   std::size_t index = 0;
   for (int row = 1; row <= Screen::rows; ++row) {
     for (int column = 1; column <= Screen::columns; ++column) {

@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdint>
 
-#include "console/activity.h"
 #include "console/screen.h"
 #include "console/text_console.h"
 
@@ -14,7 +13,6 @@ namespace pivrak {
 
 class PageOutput : public ConsoleOutput {
  public:
-  explicit PageOutput(Activity& activity) : activity_(activity) {}
   void present(const Screen& screen) override;
   StreamBuffer* stream() override { return nullptr; }
   bool isTerminal() const override { return true; }
@@ -29,7 +27,6 @@ class PageOutput : public ConsoleOutput {
     friend bool operator==(const Shown&, const Shown&) = default;
   };
 
-  Activity& activity_;
   Shown shown_;
   std::array<std::uint32_t, static_cast<std::size_t>(Screen::rows) * Screen::columns> cells_{};
 };

@@ -5,7 +5,6 @@
 namespace pivrak {
 
 void PagePause::pauseSteps(std::uint32_t steps) {
-  activity_.note();
   const double now = emscripten_get_now();
   const double start = now - lastDeadline_ <= runOnMilliseconds ? lastDeadline_ : now;
   lastDeadline_ = start + steps * stepMilliseconds;

@@ -7,7 +7,6 @@
 
 #include <cstdint>
 
-#include "console/activity.h"
 #include "console/text_console.h"
 #include "platform/web/page_turns.h"
 
@@ -18,11 +17,10 @@ class PagePause : public StepPause {
   static constexpr double stepMilliseconds = 0.4;
   // Up to this long after a deadline, the next pause counts from it.
   static constexpr double runOnMilliseconds = 50;
-  PagePause(Activity& activity, PageTurns& turns) : activity_(activity), turns_(turns) {}
+  explicit PagePause(PageTurns& turns) : turns_(turns) {}
   void pauseSteps(std::uint32_t steps) override;
 
  private:
-  Activity& activity_;
   PageTurns& turns_;
   double lastDeadline_ = -runOnMilliseconds;
 };
