@@ -349,6 +349,8 @@ class Run {
 
 }  // namespace
 
+PIVRAK_FUZZ_LONGEST_INPUT(maxInput);
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0 || size > maxInput) return -1;
   Input in(data, size);

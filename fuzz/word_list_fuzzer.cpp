@@ -39,6 +39,8 @@ std::vector<std::string> splitLines(std::string_view input) {
 
 }  // namespace
 
+PIVRAK_FUZZ_LONGEST_INPUT(maxInput);
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > maxInput) return -1;
   const std::vector<std::string> lines =
