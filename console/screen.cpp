@@ -5,7 +5,7 @@
 namespace pivrak {
 
 void Screen::clear() {
-  cells_.fill(Cell{});
+  cells_ = blankCells;
   cursorRow_ = 1;
   cursorColumn_ = 1;
   ++clearCount_;
