@@ -8,6 +8,7 @@
 // on a line; and a printed number reads back as its value to 7 significant
 // digits.
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -48,9 +49,9 @@ class Input {
     return (high << 16) | word();
   }
   std::string bytes(std::size_t count) {
-    std::string text;
-    while (count-- > 0 && !done()) text.push_back(static_cast<char>(byte()));
-    return text;
+    const std::size_t taken = std::min(count, size_ - at_);
+    at_ += taken;
+    return {reinterpret_cast<const char*>(data_ + at_ - taken), taken};
   }
 
  private:
@@ -152,7 +153,7 @@ class Run {
   // On a stream a carriage return in a text would pass for a line end.
   std::uint8_t code(std::uint8_t byte) const { return toStream_ && byte == '\r' ? '~' : byte; }
   std::string text(std::string chars) const {
-    for (char& c : chars) c = static_cast<char>(code(static_cast<std::uint8_t>(c)));
+    if (toStream_) std::replace(chars.begin(), chars.end(), '\r', '~');
     return chars;
   }
 
@@ -161,7 +162,7 @@ class Run {
     static const Screen blank;
     PIVRAK_FUZZ_CHECK(sameCells(blank, screen()));
     PIVRAK_FUZZ_CHECK(screen().cursorRow() == 1 && screen().cursorColumn() == 1);
-    row25_.fill(pivrak::Cell{});
+    row25_ = blankRow;
   }
 
   void placeCursor(std::int16_t row, std::int16_t column) {
@@ -241,27 +242,26 @@ class Run {
       PIVRAK_FUZZ_CHECK(screen().cursorRow() == startRow);
       PIVRAK_FUZZ_CHECK(screen().cursorColumn() == startColumn + length);
     }
-    const std::string shown = screen().rowText(shownRow);
-    PIVRAK_FUZZ_CHECK(
-        shown.compare(static_cast<std::size_t>(startColumn - 1), chars.size(), chars) == 0);
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+      const int column = startColumn + static_cast<int>(i);
+      PIVRAK_FUZZ_CHECK(screen().cell(shownRow, column).code ==
+                        static_cast<std::uint8_t>(chars[i]));
+    }
   }
 
   // The column the stream's current line has reached, 1 to 81.
-  int streamColumn() {
-    const std::size_t end = stream().rfind(streamLineEnd);
-    const std::size_t lineStart = end == std::string::npos ? 0 : end + streamLineEnd.size();
-    return static_cast<int>(stream().size() - lineStart) + 1;
-  }
+  int streamColumn() { return static_cast<int>(stream().size() - streamLineStart_) + 1; }
 
-  void checkStreamLines(std::size_t from) {
-    std::size_t start = stream().rfind(streamLineEnd, from);
-    start = start == std::string::npos ? 0 : start + streamLineEnd.size();
+  // Every line the stream gained is at most 80 columns; notes where the last
+  // one starts, so that each check reads only the current line and what is new.
+  void checkStreamLines() {
+    const std::string& written = stream();
     for (;;) {
-      const std::size_t end = stream().find(streamLineEnd, start);
-      const std::size_t lineEnd = end == std::string::npos ? stream().size() : end;
-      PIVRAK_FUZZ_CHECK(lineEnd - start <= static_cast<std::size_t>(lastColumn));
+      const std::size_t end = written.find(streamLineEnd, streamLineStart_);
+      const std::size_t lineEnd = end == std::string::npos ? written.size() : end;
+      PIVRAK_FUZZ_CHECK(lineEnd - streamLineStart_ <= static_cast<std::size_t>(lastColumn));
       if (end == std::string::npos) return;
-      start = end + streamLineEnd.size();
+      streamLineStart_ = end + streamLineEnd.size();
     }
   }
 
@@ -273,7 +273,7 @@ class Run {
     operation();
     // The screen is not printed on while the text goes to a stream.
     PIVRAK_FUZZ_CHECK(sameCells(before, screen()) && sameCursor(before, screen()));
-    checkStreamLines(oldSize);
+    checkStreamLines();
 
     std::string_view added = std::string_view(stream()).substr(oldSize);
     if (lineEnd) {
@@ -290,11 +290,10 @@ class Run {
     const Screen before = screen();
     const int row = before.cursorRow();
     const int column = before.cursorColumn();
-    const std::size_t oldSize = stream().size();
     console().reportChar(code);
     if (toStream_) {
       PIVRAK_FUZZ_CHECK(sameCells(before, screen()) && sameCursor(before, screen()));
-      checkStreamLines(oldSize);
+      checkStreamLines();
       PIVRAK_FUZZ_CHECK(!stream().empty() && static_cast<std::uint8_t>(stream().back()) == code);
       return;
     }
@@ -306,7 +305,7 @@ class Run {
       if (row < lastRow) {
         ++writtenRow;
       } else {
-        row25_.fill(pivrak::Cell{});
+        row25_ = blankRow;
       }
     }
     if (writtenRow == lastRow) write25(writtenColumn, code);
@@ -322,6 +321,7 @@ class Run {
     if (toStream_) {
       PIVRAK_FUZZ_CHECK(sameCells(before, screen()) && sameCursor(before, screen()));
       PIVRAK_FUZZ_CHECK(std::string_view(stream()).substr(oldSize) == streamLineEnd);
+      checkStreamLines();
       return;
     }
     const int row = before.cursorRow();
@@ -334,7 +334,7 @@ class Run {
     // The terminal's CR LF on the bottom row scrolls all 25 rows.
     PIVRAK_FUZZ_CHECK(std::memcmp(&screen().cell(1, 1), &before.cell(2, 1),
                                   sizeof(pivrak::Cell) * (lastRow - 1) * Screen::columns) == 0);
-    row25_.fill(pivrak::Cell{});
+    row25_ = blankRow;
   }
 
   void write25(int column, std::uint8_t code) {
@@ -343,8 +343,11 @@ class Run {
 
   pivrak::testkit::ConsoleFixture fixture_;
   bool toStream_;
+  std::size_t streamLineStart_ = 0;
   // What row 25 must hold: only what was written into it since it was last blanked.
-  std::array<pivrak::Cell, Screen::columns> row25_{};
+  using Row = std::array<pivrak::Cell, Screen::columns>;
+  static constexpr Row blankRow{};
+  Row row25_ = blankRow;
 };
 
 }  // namespace
