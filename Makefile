@@ -3,6 +3,7 @@
 #   make test     build, run every test
 #   make bench    whole-process benchmarks of the built binary
 #   make fuzz     run each fuzz target for FUZZ_SECONDS (clang, libFuzzer)
+#   make lint     clang-format check and clang-tidy over the project's sources
 #   make install  PREFIX=/usr/local DESTDIR=
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
@@ -13,7 +14,12 @@ DESTDIR ?=
 CMAKE_GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Unix Makefiles")
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run test test-sanitize bench fuzz install clean
+# The project's own sources, for lint.
+LINT_DIRS := app bench console fuzz game platform tests
+LINT_SOURCES = $(shell find $(LINT_DIRS) -name '*.cpp' -o -name '*.h' | sort)
+LINT_PATTERN := ^$(CURDIR)/($(shell echo $(LINT_DIRS) | tr ' ' '|'))/
+
+.PHONY: all build run test test-sanitize bench fuzz lint install clean
 
 all: build
 
@@ -45,6 +51,15 @@ fuzz:
 	  -DCMAKE_CXX_COMPILER=clang++ -DPIVRAK_FUZZ=ON -DPIVRAK_TESTS=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	fuzz/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# Layout as .clang-format has it, then clang-tidy with .clang-tidy over every
+# translation unit of the project in the release build's compile_commands.json
+# (its headers come with them). Any finding fails.
+lint: $(BUILD)/CMakeCache.txt
+	clang-format --dry-run --Werror $(LINT_SOURCES)
+	sed -n 's/^ *"file": "\(.*\)",\{0,1\}$$/\1/p' $(BUILD)/compile_commands.json | \
+	  grep -E '$(LINT_PATTERN)' | sort -u | \
+	  xargs -r -n 1 -P $(JOBS) clang-tidy -p $(BUILD) --quiet --warnings-as-errors='*'
 
 install: build
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
