@@ -1,6 +1,7 @@
 # Thin driver over CMake.
 #   make run      build if needed, start the game
 #   make test     build, run every test
+#   make test-libcxx  the unit tests with clang and libc++
 #   make bench    whole-process benchmarks of the built binary
 #   make fuzz     run each fuzz target for FUZZ_SECONDS (clang, libFuzzer)
 #   make lint     clang-format check and clang-tidy over the project's sources
@@ -8,6 +9,7 @@
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
+LIBCXX_BUILD ?= build-libcxx
 FUZZ_SECONDS ?= 60
 PREFIX ?= /usr/local
 DESTDIR ?=
@@ -19,7 +21,7 @@ LINT_DIRS := app bench console fuzz game platform tests
 LINT_SOURCES = $(shell find $(LINT_DIRS) -name '*.cpp' -o -name '*.h' | sort)
 LINT_PATTERN := ^$(CURDIR)/($(shell echo $(LINT_DIRS) | tr ' ' '|'))/
 
-.PHONY: all build run test test-sanitize bench fuzz lint install clean
+.PHONY: all build run test test-sanitize test-libcxx bench fuzz lint install clean
 
 all: build
 
@@ -41,6 +43,19 @@ test-sanitize:
 	cmake -S . -B $(SANITIZE_BUILD) -G "$(CMAKE_GENERATOR)" -DCMAKE_BUILD_TYPE=Debug -DPIVRAK_SANITIZE=ON
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
+
+# The unit tests and fuzz replays with clang and libc++, as a macOS build has
+# them: GoogleTest from its sources with the same library, never an installed
+# one built for libstdc++. The end-to-end tests need nothing of this build.
+test-libcxx:
+	cmake -S . -B $(LIBCXX_BUILD) -G "$(CMAKE_GENERATOR)" -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_CXX_FLAGS=-stdlib=libc++ -DCMAKE_EXE_LINKER_FLAGS=-stdlib=libc++ \
+	  -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
+	cmake --build $(LIBCXX_BUILD) -j $(JOBS)
+	@if ldd $(LIBCXX_BUILD)/tests/pivrak_unit_tests | grep -q 'libstdc++'; then \
+	  echo "test-libcxx: the unit tests link libstdc++" >&2; exit 1; fi
+	ctest --test-dir $(LIBCXX_BUILD) --output-on-failure -j $(JOBS) -E '^e2e\.'
 
 bench: build
 	cmake --build $(BUILD) --target pivrak_bench_tools -j $(JOBS)
@@ -65,4 +80,4 @@ install: build
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(LIBCXX_BUILD)
