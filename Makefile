@@ -5,6 +5,8 @@
 #   make bench    whole-process benchmarks of the built binary
 #   make fuzz     run each fuzz target for FUZZ_SECONDS (clang, libFuzzer)
 #   make lint     clang-format check and clang-tidy over the project's sources
+#   make package  the packages of the release build (the Debian package here)
+#   make test-package  build the Debian package, lintian it, install it in a scratch root
 #   make install  PREFIX=/usr/local DESTDIR=
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
@@ -21,7 +23,12 @@ LINT_DIRS := app bench console fuzz game platform tests
 LINT_SOURCES = $(shell find $(LINT_DIRS) -name '*.cpp' -o -name '*.h' | sort)
 LINT_PATTERN := ^$(CURDIR)/($(shell echo $(LINT_DIRS) | tr ' ' '|'))/
 
+# Every package `make package` makes; the Windows build adds package-windows.
+PACKAGES := package-deb
+PACKAGE_DIR = $(BUILD)/packages
+
 .PHONY: all build run test test-sanitize test-libcxx bench fuzz lint install clean
+.PHONY: package package-deb test-package
 
 all: build
 
@@ -75,6 +82,15 @@ lint: $(BUILD)/CMakeCache.txt
 	sed -n 's/^ *"file": "\(.*\)",\{0,1\}$$/\1/p' $(BUILD)/compile_commands.json | \
 	  grep -E '$(LINT_PATTERN)' | sort -u | \
 	  xargs -r -n 1 -P $(JOBS) clang-tidy -p $(BUILD) --quiet --warnings-as-errors='*'
+
+package: $(PACKAGES)
+
+package-deb: build
+	rm -f $(PACKAGE_DIR)/*.deb
+	cpack --config $(BUILD)/CPackConfig.cmake -G DEB -B $(PACKAGE_DIR)
+
+test-package: package-deb
+	cmake/check_deb_package.sh $(wildcard $(PACKAGE_DIR)/*.deb)
 
 install: build
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
