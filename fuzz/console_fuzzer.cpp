@@ -181,32 +181,74 @@ class Run {
   }
 
   void printText(const std::string& chars) {
-    print(chars, false, [&] { console().printText(chars); });
+    print(/*lineEnd=*/false, [&] { console().printText(chars); }, [&] { return chars; });
   }
   void printLine(const std::string& chars) {
-    print(chars, true, [&] { console().printLine(chars); });
+    print(/*lineEnd=*/true, [&] { console().printLine(chars); }, [&] { return chars; });
   }
+  // The item is read back from what printNumber printed, so that the number
+  // is formatted once; it must stand as the line-fit rule puts it.
   void printNumber(float x) {
-    const std::string item = pivrak::numberItemText(x);
-    checkNumberItem(x, item);
-    print(item, false, [&] { console().printNumber(x); });
+    print(/*lineEnd=*/false, [&] { console().printNumber(x); },
+          [&] {
+            const std::string item = toStream_ ? streamItem() : screenItem();
+            checkNumberItem(x, item);
+            return item;
+          });
   }
 
-  // chars: what the operation prints; lineEnd: it ends the line after them.
-  template <typename Operation>
-  void print(const std::string& chars, bool lineEnd, Operation operation) {
+  // What the last print added to the stream, without the line end that the
+  // line-fit rule puts before an item (an item never starts with one).
+  std::string streamItem() {
+    std::string_view added = std::string_view(stream()).substr(printStart_.streamSize);
+    if (added.substr(0, streamLineEnd.size()) == streamLineEnd) {
+      added.remove_prefix(streamLineEnd.size());
+    }
+    return std::string(added);
+  }
+
+  // The item the last print put on the screen: it ends before the cursor, on
+  // the cursor's row, and starts where the cursor was or, when it did not fit
+  // on the rest of that row, at column 1 (an item has 14 characters at most,
+  // so the cursor then ends left of where it was).
+  std::string screenItem() const {
+    const int end = screen().cursorColumn();
+    const int start = end > printStart_.column ? printStart_.column : 1;
+    std::string item;
+    for (int column = start; column < end; ++column) {
+      item.push_back(static_cast<char>(screen().cell(screen().cursorRow(), column).code));
+    }
+    return item;
+  }
+
+  struct PrintStart {
+    Screen screen;
+    int row = 1;
+    int column = 1;  // on the screen, or on the stream's line
+    std::size_t streamSize = 0;
+  };
+
+  // operation prints; printed() then tells what it printed, without the line
+  // end when lineEnd.
+  template <typename Operation, typename Printed>
+  void print(bool lineEnd, Operation operation, Printed printed) {
+    printStart_.screen = screen();
+    printStart_.row = screen().cursorRow();
+    printStart_.column = toStream_ ? streamColumn() : screen().cursorColumn();
+    printStart_.streamSize = toStream_ ? stream().size() : 0;
+    operation();
+    const std::string chars = printed();
     if (toStream_) {
-      printToStream(chars, lineEnd, operation);
+      checkStreamPrint(chars, lineEnd);
     } else {
-      printToScreen(chars, lineEnd, operation);
+      checkScreenPrint(chars, lineEnd);
     }
   }
 
-  template <typename Operation>
-  void printToScreen(const std::string& chars, bool lineEnd, Operation operation) {
-    const Screen before = screen();
-    const int row = before.cursorRow();
-    const int column = before.cursorColumn();
+  void checkScreenPrint(const std::string& chars, bool lineEnd) {
+    const Screen& before = printStart_.screen;
+    const int row = printStart_.row;
+    const int column = printStart_.column;
     const int length = static_cast<int>(chars.size());
     const bool fitBreak = length > lastColumn + 1 - column && column > 1;
     if (row == lastRow && !fitBreak) {
@@ -214,7 +256,6 @@ class Run {
         write25(column + i, static_cast<std::uint8_t>(chars[static_cast<std::size_t>(i)]));
       }
     }
-    operation();
 
     if (length == 0 && !lineEnd) {
       PIVRAK_FUZZ_CHECK(sameCells(before, screen()) && sameCursor(before, screen()));
@@ -243,8 +284,8 @@ class Run {
       PIVRAK_FUZZ_CHECK(screen().cursorColumn() == startColumn + length);
     }
     for (std::size_t i = 0; i < chars.size(); ++i) {
-      const int column = startColumn + static_cast<int>(i);
-      PIVRAK_FUZZ_CHECK(screen().cell(shownRow, column).code ==
+      const int shownColumn = startColumn + static_cast<int>(i);
+      PIVRAK_FUZZ_CHECK(screen().cell(shownRow, shownColumn).code ==
                         static_cast<std::uint8_t>(chars[i]));
     }
   }
@@ -265,23 +306,20 @@ class Run {
     }
   }
 
-  template <typename Operation>
-  void printToStream(const std::string& chars, bool lineEnd, Operation operation) {
-    const Screen before = screen();
-    const std::size_t oldSize = stream().size();
-    const int column = streamColumn();
-    operation();
+  void checkStreamPrint(const std::string& chars, bool lineEnd) {
     // The screen is not printed on while the text goes to a stream.
-    PIVRAK_FUZZ_CHECK(sameCells(before, screen()) && sameCursor(before, screen()));
+    PIVRAK_FUZZ_CHECK(sameCells(printStart_.screen, screen()) &&
+                      sameCursor(printStart_.screen, screen()));
     checkStreamLines();
 
-    std::string_view added = std::string_view(stream()).substr(oldSize);
+    std::string_view added = std::string_view(stream()).substr(printStart_.streamSize);
     if (lineEnd) {
       PIVRAK_FUZZ_CHECK(added.size() >= streamLineEnd.size() &&
                         added.substr(added.size() - streamLineEnd.size()) == streamLineEnd);
       added.remove_suffix(streamLineEnd.size());
     }
     if (chars.size() > static_cast<std::size_t>(lastColumn)) return;
+    const int column = printStart_.column;
     const bool fitBreak = static_cast<int>(chars.size()) > lastColumn + 1 - column && column > 1;
     PIVRAK_FUZZ_CHECK(added == (fitBreak ? std::string(streamLineEnd) + chars : chars));
   }
@@ -344,6 +382,7 @@ class Run {
   pivrak::testkit::ConsoleFixture fixture_;
   bool toStream_;
   std::size_t streamLineStart_ = 0;
+  PrintStart printStart_;  // where the print being checked started
   // What row 25 must hold: only what was written into it since it was last blanked.
   using Row = std::array<pivrak::Cell, Screen::columns>;
   static constexpr Row blankRow{};
