@@ -191,7 +191,7 @@ class Run {
   void printNumber(float x) {
     print(/*lineEnd=*/false, [&] { console().printNumber(x); },
           [&] {
-            const std::string item = toStream_ ? streamItem() : screenItem();
+            std::string item = toStream_ ? streamItem() : screenItem();
             checkNumberItem(x, item);
             return item;
           });

@@ -6,6 +6,7 @@
 
 #include "fuzz/fuzz_check.h"
 
+// NOLINTNEXTLINE(readability-identifier-naming): the name libFuzzer looks for
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   static std::string flag = "-max_len=" + std::to_string(pivrak::fuzz::longestInput);
   static std::vector<char*> arguments;
