@@ -1,19 +1,34 @@
 # Thin driver over CMake.
 #   make run      build if needed, start the game
 #   make test     build, run every test
+#   make test-libcxx  the unit tests with clang and libc++
 #   make bench    whole-process benchmarks of the built binary
 #   make fuzz     run each fuzz target for FUZZ_SECONDS (clang, libFuzzer)
+#   make lint     clang-format check and clang-tidy over the project's sources
+#   make package  the packages of the release build (the Debian package here)
+#   make test-package  build the Debian package, lintian it, install it in a scratch root
 #   make install  PREFIX=/usr/local DESTDIR=
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
+LIBCXX_BUILD ?= build-libcxx
 FUZZ_SECONDS ?= 60
 PREFIX ?= /usr/local
 DESTDIR ?=
 CMAKE_GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Unix Makefiles")
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run test test-sanitize bench fuzz install clean
+# The project's own sources, for lint.
+LINT_DIRS := app bench console fuzz game platform tests
+LINT_SOURCES = $(shell find $(LINT_DIRS) -name '*.cpp' -o -name '*.h' | sort)
+LINT_PATTERN := ^$(CURDIR)/($(shell echo $(LINT_DIRS) | tr ' ' '|'))/
+
+# Every package `make package` makes; the Windows build adds package-windows.
+PACKAGES := package-deb
+PACKAGE_DIR = $(BUILD)/packages
+
+.PHONY: all build run test test-sanitize test-libcxx bench fuzz lint install clean
+.PHONY: package package-deb test-package
 
 all: build
 
@@ -36,6 +51,19 @@ test-sanitize:
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
 
+# The unit tests and fuzz replays with clang and libc++, as a macOS build has
+# them: GoogleTest from its sources with the same library, never an installed
+# one built for libstdc++. The end-to-end tests need nothing of this build.
+test-libcxx:
+	cmake -S . -B $(LIBCXX_BUILD) -G "$(CMAKE_GENERATOR)" -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_CXX_FLAGS=-stdlib=libc++ -DCMAKE_EXE_LINKER_FLAGS=-stdlib=libc++ \
+	  -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
+	cmake --build $(LIBCXX_BUILD) -j $(JOBS)
+	@if ldd $(LIBCXX_BUILD)/tests/pivrak_unit_tests | grep -q 'libstdc++'; then \
+	  echo "test-libcxx: the unit tests link libstdc++" >&2; exit 1; fi
+	ctest --test-dir $(LIBCXX_BUILD) --output-on-failure -j $(JOBS) -E '^e2e\.'
+
 bench: build
 	cmake --build $(BUILD) --target pivrak_bench_tools -j $(JOBS)
 	python3 bench/run_bench.py --build $(BUILD)
@@ -46,11 +74,29 @@ fuzz:
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	fuzz/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
+# Layout as .clang-format has it, then clang-tidy with .clang-tidy over every
+# translation unit of the project in the release build's compile_commands.json
+# (its headers come with them). Any finding fails.
+lint: $(BUILD)/CMakeCache.txt
+	clang-format --dry-run --Werror $(LINT_SOURCES)
+	sed -n 's/^ *"file": "\(.*\)",\{0,1\}$$/\1/p' $(BUILD)/compile_commands.json | \
+	  grep -E '$(LINT_PATTERN)' | sort -u | \
+	  xargs -r -n 1 -P $(JOBS) clang-tidy -p $(BUILD) --quiet --warnings-as-errors='*'
+
+package: $(PACKAGES)
+
+package-deb: build
+	rm -f $(PACKAGE_DIR)/*.deb
+	cpack --config $(BUILD)/CPackConfig.cmake -G DEB -B $(PACKAGE_DIR)
+
+test-package: package-deb
+	cmake/check_deb_package.sh $(wildcard $(PACKAGE_DIR)/*.deb)
+
 install: build
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(LIBCXX_BUILD)
 
 # web: the game as a static page (emscripten), in $(WEB_BUILD)/page.
 #   make web        build index.html, pivrak.js, pivrak.wasm

@@ -6,7 +6,7 @@ namespace pivrak {
 
 void Screen::clear() {
   hideCursor();
-  cells_.fill(Cell{});
+  cells_ = blankCells;
   cursorRow_ = 1;
   cursorColumn_ = 1;
   ++clearCount_;
@@ -59,7 +59,7 @@ std::string Screen::rowText(int row) const {
 void Screen::scrollUp(int lastRow) {
   const auto rowStart = [](int row) { return static_cast<std::ptrdiff_t>(index(row, 1)); };
   std::copy(cells_.begin() + rowStart(2), cells_.begin() + rowStart(lastRow + 1), cells_.begin());
-  std::fill(cells_.begin() + rowStart(lastRow), cells_.begin() + rowStart(lastRow + 1), Cell{});
+  std::copy(blankCells.begin(), blankCells.begin() + columns, cells_.begin() + rowStart(lastRow));
   ++changeCount_;
 }
 

@@ -57,7 +57,11 @@ class Screen {
   void nextLine(int lastRow);
   void scrollUp(int lastRow);
 
-  std::array<Cell, static_cast<std::size_t>(rows) * columns> cells_{};
+  using Cells = std::array<Cell, static_cast<std::size_t>(rows) * columns>;
+  // Copied whole rather than filled cell by cell: one block copy, however
+  // the build instruments loops.
+  static constexpr Cells blankCells{};
+  Cells cells_ = blankCells;
   int cursorRow_ = 1;
   int cursorColumn_ = 1;
   bool cursorHidden_ = false;

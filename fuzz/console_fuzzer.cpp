@@ -8,6 +8,7 @@
 // on a line; and a printed number reads back as its value to 7 significant
 // digits.
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -48,9 +49,9 @@ class Input {
     return (high << 16) | word();
   }
   std::string bytes(std::size_t count) {
-    std::string text;
-    while (count-- > 0 && !done()) text.push_back(static_cast<char>(byte()));
-    return text;
+    const std::size_t taken = std::min(count, size_ - at_);
+    at_ += taken;
+    return {reinterpret_cast<const char*>(data_ + at_ - taken), taken};
   }
 
  private:
@@ -152,7 +153,7 @@ class Run {
   // On a stream a carriage return in a text would pass for a line end.
   std::uint8_t code(std::uint8_t byte) const { return toStream_ && byte == '\r' ? '~' : byte; }
   std::string text(std::string chars) const {
-    for (char& c : chars) c = static_cast<char>(code(static_cast<std::uint8_t>(c)));
+    if (toStream_) std::replace(chars.begin(), chars.end(), '\r', '~');
     return chars;
   }
 
@@ -161,7 +162,7 @@ class Run {
     static const Screen blank;
     PIVRAK_FUZZ_CHECK(sameCells(blank, screen()));
     PIVRAK_FUZZ_CHECK(screen().cursorRow() == 1 && screen().cursorColumn() == 1);
-    row25_.fill(pivrak::Cell{});
+    row25_ = blankRow;
   }
 
   void placeCursor(std::int16_t row, std::int16_t column) {
@@ -180,32 +181,74 @@ class Run {
   }
 
   void printText(const std::string& chars) {
-    print(chars, false, [&] { console().printText(chars); });
+    print(/*lineEnd=*/false, [&] { console().printText(chars); }, [&] { return chars; });
   }
   void printLine(const std::string& chars) {
-    print(chars, true, [&] { console().printLine(chars); });
+    print(/*lineEnd=*/true, [&] { console().printLine(chars); }, [&] { return chars; });
   }
+  // The item is read back from what printNumber printed, so that the number
+  // is formatted once; it must stand as the line-fit rule puts it.
   void printNumber(float x) {
-    const std::string item = pivrak::numberItemText(x);
-    checkNumberItem(x, item);
-    print(item, false, [&] { console().printNumber(x); });
+    print(/*lineEnd=*/false, [&] { console().printNumber(x); },
+          [&] {
+            std::string item = toStream_ ? streamItem() : screenItem();
+            checkNumberItem(x, item);
+            return item;
+          });
   }
 
-  // chars: what the operation prints; lineEnd: it ends the line after them.
-  template <typename Operation>
-  void print(const std::string& chars, bool lineEnd, Operation operation) {
+  // What the last print added to the stream, without the line end that the
+  // line-fit rule puts before an item (an item never starts with one).
+  std::string streamItem() {
+    std::string_view added = std::string_view(stream()).substr(printStart_.streamSize);
+    if (added.substr(0, streamLineEnd.size()) == streamLineEnd) {
+      added.remove_prefix(streamLineEnd.size());
+    }
+    return std::string(added);
+  }
+
+  // The item the last print put on the screen: it ends before the cursor, on
+  // the cursor's row, and starts where the cursor was or, when it did not fit
+  // on the rest of that row, at column 1 (an item has 14 characters at most,
+  // so the cursor then ends left of where it was).
+  std::string screenItem() const {
+    const int end = screen().cursorColumn();
+    const int start = end > printStart_.column ? printStart_.column : 1;
+    std::string item;
+    for (int column = start; column < end; ++column) {
+      item.push_back(static_cast<char>(screen().cell(screen().cursorRow(), column).code));
+    }
+    return item;
+  }
+
+  struct PrintStart {
+    Screen screen;
+    int row = 1;
+    int column = 1;  // on the screen, or on the stream's line
+    std::size_t streamSize = 0;
+  };
+
+  // operation prints; printed() then tells what it printed, without the line
+  // end when lineEnd.
+  template <typename Operation, typename Printed>
+  void print(bool lineEnd, Operation operation, Printed printed) {
+    printStart_.screen = screen();
+    printStart_.row = screen().cursorRow();
+    printStart_.column = toStream_ ? streamColumn() : screen().cursorColumn();
+    printStart_.streamSize = toStream_ ? stream().size() : 0;
+    operation();
+    const std::string chars = printed();
     if (toStream_) {
-      printToStream(chars, lineEnd, operation);
+      checkStreamPrint(chars, lineEnd);
     } else {
-      printToScreen(chars, lineEnd, operation);
+      checkScreenPrint(chars, lineEnd);
     }
   }
 
-  template <typename Operation>
-  void printToScreen(const std::string& chars, bool lineEnd, Operation operation) {
-    const Screen before = screen();
-    const int row = before.cursorRow();
-    const int column = before.cursorColumn();
+  void checkScreenPrint(const std::string& chars, bool lineEnd) {
+    const Screen& before = printStart_.screen;
+    const int row = printStart_.row;
+    const int column = printStart_.column;
     const int length = static_cast<int>(chars.size());
     const bool fitBreak = length > lastColumn + 1 - column && column > 1;
     if (row == lastRow && !fitBreak) {
@@ -213,7 +256,6 @@ class Run {
         write25(column + i, static_cast<std::uint8_t>(chars[static_cast<std::size_t>(i)]));
       }
     }
-    operation();
 
     if (length == 0 && !lineEnd) {
       PIVRAK_FUZZ_CHECK(sameCells(before, screen()) && sameCursor(before, screen()));
@@ -241,47 +283,43 @@ class Run {
       PIVRAK_FUZZ_CHECK(screen().cursorRow() == startRow);
       PIVRAK_FUZZ_CHECK(screen().cursorColumn() == startColumn + length);
     }
-    const std::string shown = screen().rowText(shownRow);
-    PIVRAK_FUZZ_CHECK(
-        shown.compare(static_cast<std::size_t>(startColumn - 1), chars.size(), chars) == 0);
-  }
-
-  // The column the stream's current line has reached, 1 to 81.
-  int streamColumn() {
-    const std::size_t end = stream().rfind(streamLineEnd);
-    const std::size_t lineStart = end == std::string::npos ? 0 : end + streamLineEnd.size();
-    return static_cast<int>(stream().size() - lineStart) + 1;
-  }
-
-  void checkStreamLines(std::size_t from) {
-    std::size_t start = stream().rfind(streamLineEnd, from);
-    start = start == std::string::npos ? 0 : start + streamLineEnd.size();
-    for (;;) {
-      const std::size_t end = stream().find(streamLineEnd, start);
-      const std::size_t lineEnd = end == std::string::npos ? stream().size() : end;
-      PIVRAK_FUZZ_CHECK(lineEnd - start <= static_cast<std::size_t>(lastColumn));
-      if (end == std::string::npos) return;
-      start = end + streamLineEnd.size();
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+      const int shownColumn = startColumn + static_cast<int>(i);
+      PIVRAK_FUZZ_CHECK(screen().cell(shownRow, shownColumn).code ==
+                        static_cast<std::uint8_t>(chars[i]));
     }
   }
 
-  template <typename Operation>
-  void printToStream(const std::string& chars, bool lineEnd, Operation operation) {
-    const Screen before = screen();
-    const std::size_t oldSize = stream().size();
-    const int column = streamColumn();
-    operation();
-    // The screen is not printed on while the text goes to a stream.
-    PIVRAK_FUZZ_CHECK(sameCells(before, screen()) && sameCursor(before, screen()));
-    checkStreamLines(oldSize);
+  // The column the stream's current line has reached, 1 to 81.
+  int streamColumn() { return static_cast<int>(stream().size() - streamLineStart_) + 1; }
 
-    std::string_view added = std::string_view(stream()).substr(oldSize);
+  // Every line the stream gained is at most 80 columns; notes where the last
+  // one starts, so that each check reads only the current line and what is new.
+  void checkStreamLines() {
+    const std::string& written = stream();
+    for (;;) {
+      const std::size_t end = written.find(streamLineEnd, streamLineStart_);
+      const std::size_t lineEnd = end == std::string::npos ? written.size() : end;
+      PIVRAK_FUZZ_CHECK(lineEnd - streamLineStart_ <= static_cast<std::size_t>(lastColumn));
+      if (end == std::string::npos) return;
+      streamLineStart_ = end + streamLineEnd.size();
+    }
+  }
+
+  void checkStreamPrint(const std::string& chars, bool lineEnd) {
+    // The screen is not printed on while the text goes to a stream.
+    PIVRAK_FUZZ_CHECK(sameCells(printStart_.screen, screen()) &&
+                      sameCursor(printStart_.screen, screen()));
+    checkStreamLines();
+
+    std::string_view added = std::string_view(stream()).substr(printStart_.streamSize);
     if (lineEnd) {
       PIVRAK_FUZZ_CHECK(added.size() >= streamLineEnd.size() &&
                         added.substr(added.size() - streamLineEnd.size()) == streamLineEnd);
       added.remove_suffix(streamLineEnd.size());
     }
     if (chars.size() > static_cast<std::size_t>(lastColumn)) return;
+    const int column = printStart_.column;
     const bool fitBreak = static_cast<int>(chars.size()) > lastColumn + 1 - column && column > 1;
     PIVRAK_FUZZ_CHECK(added == (fitBreak ? std::string(streamLineEnd) + chars : chars));
   }
@@ -290,11 +328,10 @@ class Run {
     const Screen before = screen();
     const int row = before.cursorRow();
     const int column = before.cursorColumn();
-    const std::size_t oldSize = stream().size();
     console().reportChar(code);
     if (toStream_) {
       PIVRAK_FUZZ_CHECK(sameCells(before, screen()) && sameCursor(before, screen()));
-      checkStreamLines(oldSize);
+      checkStreamLines();
       PIVRAK_FUZZ_CHECK(!stream().empty() && static_cast<std::uint8_t>(stream().back()) == code);
       return;
     }
@@ -306,7 +343,7 @@ class Run {
       if (row < lastRow) {
         ++writtenRow;
       } else {
-        row25_.fill(pivrak::Cell{});
+        row25_ = blankRow;
       }
     }
     if (writtenRow == lastRow) write25(writtenColumn, code);
@@ -322,6 +359,7 @@ class Run {
     if (toStream_) {
       PIVRAK_FUZZ_CHECK(sameCells(before, screen()) && sameCursor(before, screen()));
       PIVRAK_FUZZ_CHECK(std::string_view(stream()).substr(oldSize) == streamLineEnd);
+      checkStreamLines();
       return;
     }
     const int row = before.cursorRow();
@@ -334,7 +372,7 @@ class Run {
     // The terminal's CR LF on the bottom row scrolls all 25 rows.
     PIVRAK_FUZZ_CHECK(std::memcmp(&screen().cell(1, 1), &before.cell(2, 1),
                                   sizeof(pivrak::Cell) * (lastRow - 1) * Screen::columns) == 0);
-    row25_.fill(pivrak::Cell{});
+    row25_ = blankRow;
   }
 
   void write25(int column, std::uint8_t code) {
@@ -343,11 +381,17 @@ class Run {
 
   pivrak::testkit::ConsoleFixture fixture_;
   bool toStream_;
+  std::size_t streamLineStart_ = 0;
+  PrintStart printStart_;  // where the print being checked started
   // What row 25 must hold: only what was written into it since it was last blanked.
-  std::array<pivrak::Cell, Screen::columns> row25_{};
+  using Row = std::array<pivrak::Cell, Screen::columns>;
+  static constexpr Row blankRow{};
+  Row row25_ = blankRow;
 };
 
 }  // namespace
+
+PIVRAK_FUZZ_LONGEST_INPUT(maxInput);
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0 || size > maxInput) return -1;

@@ -101,6 +101,7 @@ void checkSequenceIsWhole(const std::uint8_t* data, std::size_t size) {
 
 }  // namespace
 
+PIVRAK_FUZZ_LONGEST_INPUT(maxInput);
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2 || size > maxInput) return -1;
   const std::uint8_t expireMark = data[0];

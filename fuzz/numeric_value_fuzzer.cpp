@@ -42,6 +42,8 @@ bool sameResult(const std::optional<double>& a, const std::optional<double>& b) 
 
 }  // namespace
 
+PIVRAK_FUZZ_LONGEST_INPUT(TextValue::maxLength);
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > TextValue::maxLength) return -1;
   const std::string_view chars(reinterpret_cast<const char*>(data), size);

@@ -30,15 +30,6 @@ trap 'rm -rf "$scratch"' EXIT
 export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 
-# The longest input each target reads; longer ones it rejects.
-max_len_of() {
-  case "$1" in
-    numeric_value) echo 32767 ;;
-    console) echo 8192 ;;
-    *) echo 4096 ;;
-  esac
-}
-
 # The saved inputs of a directory, hidden files left out.
 saved_inputs() {
   [ -d "$1" ] && find "$1" -maxdepth 1 -type f ! -name '.*' | sort
@@ -87,8 +78,9 @@ for name in "${names[@]}"; do
     cp "${inputs[@]}" "$work/corpus/" 2>/dev/null
   fi
 
-  # 2. Fuzz.
-  options=(-max_total_time="$seconds" -timeout=10 -max_len="$(max_len_of "$name")"
+  # 2. Fuzz. Each target gives libFuzzer its own -max_len, the longest input
+  # its source states.
+  options=(-max_total_time="$seconds" -timeout=10
            -artifact_prefix="$work/artifacts/" -print_final_stats=1)
   [ -f "$here/$name.dict" ] && options+=(-dict="$here/$name.dict")
   "$binary" "${options[@]}" "$work/corpus" >"$work/fuzz.log" 2>&1

@@ -22,6 +22,16 @@ namespace {
 
 constexpr std::size_t maxInput = 4096;
 
+// The searches go through find, which the C library does at full speed, not
+// through loops over every byte that the fuzzing build instruments.
+std::size_t countOf(std::string_view text, char c) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(c); at != std::string_view::npos; at = text.find(c, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
 std::vector<std::string> splitLines(std::string_view input) {
   char separator = '\n';
   if (!input.empty() && input.front() == '\0') {
@@ -29,6 +39,7 @@ std::vector<std::string> splitLines(std::string_view input) {
     input.remove_prefix(1);
   }
   std::vector<std::string> lines;
+  lines.reserve(countOf(input, separator) + 1);
   for (;;) {
     const std::size_t end = input.find(separator);
     lines.emplace_back(input.substr(0, end));
@@ -39,14 +50,14 @@ std::vector<std::string> splitLines(std::string_view input) {
 
 }  // namespace
 
+PIVRAK_FUZZ_LONGEST_INPUT(maxInput);
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > maxInput) return -1;
   const std::vector<std::string> lines =
       splitLines(std::string_view(reinterpret_cast<const char*>(data), size));
   std::size_t commas = 0;
-  for (const std::string& line : lines) {
-    for (const char c : line) commas += c == ',' ? 1 : 0;
-  }
+  for (const std::string& line : lines) commas += countOf(line, ',');
 
   pivrak::WordList words(lines);
   words.rewindWords();
