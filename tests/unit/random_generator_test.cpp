@@ -91,7 +91,7 @@ TEST(RandomGeneratorTest, SeedingKeepsTheLowByte) {
 TEST(RandomGeneratorTest, SeedIgnoresTheLowerHalfOfItsPattern) {
   const double seed = 1234.5678;
   const auto pattern = bitPattern<std::uint64_t>(seed);
-  const double sibling = bitPattern<double>((pattern & 0xFFFFFFFF00000000ull) | 0x9ABCDEF1ull);
+  const auto sibling = bitPattern<double>((pattern & 0xFFFFFFFF00000000ull) | 0x9ABCDEF1ull);
   ASSERT_NE(seed, sibling);
   RandomGenerator a;
   RandomGenerator b;
