@@ -144,9 +144,24 @@ class InTmux(unittest.TestCase):
             tmux.resize(80, 25)
             wait_rows(tmux, lambda r: r[:5] == TITLE, "the repainted title")
 
+    def test_ctrl_c_never_ends_the_run(self):
+        # Under wine it arrives as a control event and is dropped; the title
+        # runs on to the board by itself.
+        # wine leaves the terminal's signal keys on, so the signal would
+        # reach the test's own shells too: the program runs as a job of its own.
+        with TmuxSession(command="sh -mc " + shlex.quote(command())) as tmux:
+            self.start(tmux)
+            tmux.send_keys("C-c")
+            wait_rows(tmux, lambda r: r[9] == PROMPT, "the board")
+            tmux.send_keys("C-c", "q")
+            self.assertEqual(tmux.wait_exit(), 0)
+            self.assertEqual(tmux.row(12), FAREWELL)
+
     @unittest.skip("wine's terminal turns Ctrl+C into a signal before the console sees it")
     def test_ctrl_c_is_a_key(self):
-        with TmuxSession(command=command()) as tmux:
+        # wine leaves the terminal's signal keys on, so the signal would
+        # reach the test's own shells too: the program runs as a job of its own.
+        with TmuxSession(command="sh -mc " + shlex.quote(command())) as tmux:
             self.start(tmux)
             tmux.send_keys("C-c")
             wait_rows(tmux, lambda r: r[9] == PROMPT, "the board: Ctrl+C is any key")
