@@ -65,7 +65,7 @@ void CellPainter::repaintAll(const Screen& model) {
 // Columns first to last of a row (1-based), from the model where it has
 // cells there, else blank; what the model shows is remembered.
 void CellPainter::writeRow(int row, int first, int last, const Screen* model) {
-  row_.assign(static_cast<std::size_t>(last - first + 1), blankInfo());
+  row_.assign(static_cast<std::size_t>(last - first) + 1, blankInfo());
   if (model != nullptr) {
     for (int column = first; column <= std::min(last, Screen::columns); ++column) {
       const Cell& cell = model->cell(row, column);

@@ -139,7 +139,8 @@ Translation ConsoleKeyMap::translateDown(const KEY_EVENT_RECORD& record) {
   if (alt && !ctrl) {
     if (const int digit = keypadDigit(vk, state); digit >= 0) {
       composing_ = true;
-      for (WORD i = 0; i < (record.wRepeatCount > 0 ? record.wRepeatCount : 1); ++i) {
+      const unsigned repeats = record.wRepeatCount > 0 ? record.wRepeatCount : 1U;
+      for (unsigned i = 0; i < repeats; ++i) {
         composed_ = (composed_ * 10 + static_cast<unsigned>(digit)) % 256;
       }
       return noKey();

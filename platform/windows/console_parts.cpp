@@ -14,8 +14,8 @@ namespace {
 class WindowsConsoleParts : public ConsoleParts {
  public:
   WindowsConsoleParts() {
-    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
     const bool inputIsConsole = isConsole(input);
     const bool outputIsConsole = isConsole(output);
     // Without a console on either side, screen operations act on the model

@@ -25,7 +25,7 @@ class FakeBuffer {
     CHAR_INFO fill{};
     fill.Char.UnicodeChar = L'X';
     fill.Attributes = 0x1F;
-    cells_.assign(static_cast<std::size_t>(width * height), fill);
+    cells_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), fill);
   }
 
   CellPainter::Write writer() {
@@ -45,7 +45,10 @@ class FakeBuffer {
     };
   }
 
-  CHAR_INFO& at(int x, int y) { return cells_[static_cast<std::size_t>(y * width_ + x)]; }
+  CHAR_INFO& at(int x, int y) {
+    return cells_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                  static_cast<std::size_t>(x)];
+  }
 
   // Row y from column x on, count cells, as text; '?' for a cell not in
   // attribute 7.

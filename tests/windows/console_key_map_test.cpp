@@ -50,6 +50,7 @@ std::string describe(const ConsoleKeyMap::Translation& translation) {
 std::vector<std::string> translateAll(const std::vector<KEY_EVENT_RECORD>& records) {
   ConsoleKeyMap map;
   std::vector<std::string> results;
+  results.reserve(records.size());
   for (const KEY_EVENT_RECORD& key : records) results.push_back(describe(map.translate(key)));
   return results;
 }

@@ -26,7 +26,7 @@ class Pipe {
 
   void closeRead() { close(read); }
   void closeWrite() { close(write); }
-  void put(std::string_view bytes) {
+  void put(std::string_view bytes) const {
     DWORD written = 0;
     ASSERT_NE(WriteFile(write, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr),
               FALSE);
@@ -107,7 +107,7 @@ TEST(IsConsole, PipesFilesAndTheNulDeviceAreNotTheConsole) {
   EXPECT_FALSE(isConsole(pipe.read));
   EXPECT_FALSE(isConsole(pipe.write));
   // NUL is a character device, as the console is.
-  const HANDLE nul = CreateFileW(L"NUL", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE nul = CreateFileW(L"NUL", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(nul, INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetFileType(nul), static_cast<DWORD>(FILE_TYPE_CHAR));
   EXPECT_FALSE(isConsole(nul));
