@@ -11,16 +11,14 @@ TextValue ConsoleKeys::pollKey(bool idle) {
       --repeatsLeft_;
       return repeatedKey_;
     }
-    if (!inputReady(idle)) return {};
-    DWORD pending = 0;
-    if (GetNumberOfConsoleInputEvents(session_.input(), &pending) == FALSE) throw ProgramEnd{};
-    if (pending == 0) continue;
+    if (idle && output_ != nullptr) output_->flush();
     INPUT_RECORD record{};
-    DWORD got = 0;
-    if (ReadConsoleInputW(session_.input(), &record, 1, &got) == FALSE || got == 0)
-      throw ProgramEnd{};
+    if (!records_.ready(idle) || !records_.take(record)) {
+      if (idle) continue;
+      return {};
+    }
     if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
-      session_.windowChanged();
+      if (windowChanged_) windowChanged_();
       continue;
     }
     if (record.EventType != KEY_EVENT) continue;  // mouse, focus and menu events
@@ -35,22 +33,30 @@ TextValue ConsoleKeys::pollKey(bool idle) {
 }
 
 void ConsoleKeys::discardPending() {
-  FlushConsoleInputBuffer(session_.input());
+  records_.discard();
   map_.reset();
   repeatsLeft_ = 0;
 }
 
 // A wait, even of no time, is also what makes wine's console read its
 // terminal: without one, keys would never arrive there.
-bool ConsoleKeys::inputReady(bool idle) {
-  if (idle && output_ != nullptr) output_->flush();
-  const HANDLE handles[] = {session_.input(), endEvent()};
+bool ConsoleInputRecords::ready(bool wait) {
+  const HANDLE handles[] = {input_, endEvent()};
   const DWORD count = handles[1] != nullptr ? 2 : 1;
-  switch (WaitForMultipleObjects(count, handles, FALSE, idle ? INFINITE : 0)) {
+  switch (WaitForMultipleObjects(count, handles, FALSE, wait ? INFINITE : 0)) {
     case WAIT_OBJECT_0: return true;
     case WAIT_TIMEOUT: return false;
     default: throw ProgramEnd{};  // the end of the run, or a console that is gone
   }
+}
+
+bool ConsoleInputRecords::take(INPUT_RECORD& record) {
+  DWORD pending = 0;
+  if (GetNumberOfConsoleInputEvents(input_, &pending) == FALSE) throw ProgramEnd{};
+  if (pending == 0) return false;
+  DWORD got = 0;
+  if (ReadConsoleInputW(input_, &record, 1, &got) == FALSE) throw ProgramEnd{};
+  return got == 1;
 }
 
 }  // namespace pivrak

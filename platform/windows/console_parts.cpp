@@ -31,7 +31,9 @@ class WindowsConsoleParts : public ConsoleParts {
       output_ = &streamOutput_.emplace(output);
     }
     if (inputIsConsole) {
-      keys_ = &consoleKeys_.emplace(*session_, output_->stream());
+      ConsoleSession& session = *session_;
+      keys_ = &consoleKeys_.emplace(
+          inputRecords_.emplace(input), [&session] { session.windowChanged(); }, output_->stream());
     } else {
       keys_ = &streamKeys_.emplace(input, output_->stream());
     }
@@ -48,6 +50,7 @@ class WindowsConsoleParts : public ConsoleParts {
   std::optional<ConsoleSession> session_;
   std::optional<ConsoleScreenOutput> screenOutput_;
   std::optional<StreamOutput> streamOutput_;
+  std::optional<ConsoleInputRecords> inputRecords_;
   std::optional<ConsoleKeys> consoleKeys_;
   std::optional<StreamKeys> streamKeys_;
   ConsoleOutput* output_ = nullptr;

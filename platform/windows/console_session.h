@@ -23,7 +23,6 @@ class ConsoleSession {
   ConsoleSession(ConsoleSession&&) = delete;
   ConsoleSession& operator=(ConsoleSession&&) = delete;
 
-  HANDLE input() const { return input_; }
   bool showsScreen() const { return output_ != nullptr; }
 
   // Draws what changed in the model.
