@@ -1,6 +1,7 @@
 #include "platform/windows/console_session.h"
 
 #include <atomic>
+#include <csignal>
 
 namespace pivrak {
 
@@ -14,20 +15,24 @@ std::atomic<ConsoleSession*> activeSession{nullptr};
 // system itself waits about five seconds before it ends the process.
 constexpr DWORD closeGrace = 2000;
 
-class Locked {
- public:
-  explicit Locked(SRWLOCK& lock) : lock_(lock) { AcquireSRWLockExclusive(&lock_); }
-  ~Locked() { ReleaseSRWLockExclusive(&lock_); }
-  Locked(const Locked&) = delete;
-  Locked& operator=(const Locked&) = delete;
-  Locked(Locked&&) = delete;
-  Locked& operator=(Locked&&) = delete;
+LPTOP_LEVEL_EXCEPTION_FILTER earlierFilter = nullptr;
 
- private:
-  SRWLOCK& lock_;
-};
+void giveBackAfterCrash() {
+  if (ConsoleSession* session = activeSession.exchange(nullptr); session != nullptr) {
+    session->giveBackInEmergency();
+  }
+}
 
-}  // namespace
+// A crash (access violation, stack overflow): the console back, then on to
+// the C runtime's own handler.
+LONG WINAPI onCrash(EXCEPTION_POINTERS* exception) {
+  giveBackAfterCrash();
+  return earlierFilter != nullptr ? earlierFilter(exception) : EXCEPTION_CONTINUE_SEARCH;
+}
+
+// abort(), std::terminate among its callers: the C runtime ends the process
+// when this returns.
+void onAbort(int /*signal*/) { giveBackAfterCrash(); }
 
 // Runs on a thread of its own that the system starts for each event.
 BOOL WINAPI onControlEvent(DWORD event) {
@@ -39,11 +44,32 @@ BOOL WINAPI onControlEvent(DWORD event) {
   Sleep(closeGrace);
   // It did not (blocked in a read of redirected input): give back from here.
   if (ConsoleSession* session = activeSession.load(); session != nullptr) {
-    session->giveBack(false);
+    session->giveBackInEmergency();
   }
   TerminateProcess(GetCurrentProcess(), 0);
   return TRUE;
 }
+
+}  // namespace
+
+class ConsoleSession::Locked {
+ public:
+  explicit Locked(ConsoleSession& session) : session_(session) {
+    AcquireSRWLockExclusive(&session_.lock_);
+    session_.lockOwner_ = GetCurrentThreadId();
+  }
+  ~Locked() {
+    session_.lockOwner_ = 0;
+    ReleaseSRWLockExclusive(&session_.lock_);
+  }
+  Locked(const Locked&) = delete;
+  Locked& operator=(const Locked&) = delete;
+  Locked(Locked&&) = delete;
+  Locked& operator=(Locked&&) = delete;
+
+ private:
+  ConsoleSession& session_;
+};
 
 bool endRequested() { return endFlag.load(std::memory_order_relaxed); }
 
@@ -53,6 +79,8 @@ void installControlHandler(ConsoleSession* session) {
   if (endSignal == nullptr) {
     endSignal = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     SetConsoleCtrlHandler(onControlEvent, TRUE);
+    earlierFilter = SetUnhandledExceptionFilter(onCrash);
+    std::signal(SIGABRT, onAbort);
   }
   activeSession = session;
 }
@@ -92,7 +120,7 @@ ConsoleSession::~ConsoleSession() {
 }
 
 void ConsoleSession::present(const Screen& screen) {
-  const Locked locked(lock_);
+  const Locked locked(*this);
   if (!outputTaken_ || givenBack_) return;
   screen_ = &screen;
   // The terminal's cursor is hidden from the first frame, as on a terminal.
@@ -106,15 +134,29 @@ void ConsoleSession::present(const Screen& screen) {
 }
 
 void ConsoleSession::windowChanged() {
-  const Locked locked(lock_);
+  const Locked locked(*this);
   if (!outputTaken_ || givenBack_) return;
   readWindow();
   painter_.invalidate();  // a new size may have moved or cut what was shown
   if (screen_ != nullptr) painter_.paint(*screen_);
 }
 
-void ConsoleSession::giveBack(bool drawLast) {
-  const Locked locked(lock_);
+void ConsoleSession::giveBack() {
+  const Locked locked(*this);
+  restore(true);
+}
+
+void ConsoleSession::giveBackInEmergency() {
+  // A crash inside a drawing already holds the lock on this thread.
+  if (lockOwner_ == GetCurrentThreadId()) {
+    restore(false);
+    return;
+  }
+  const Locked locked(*this);
+  restore(false);
+}
+
+void ConsoleSession::restore(bool drawLast) {
   if (givenBack_) return;
   givenBack_ = true;
   if (outputTaken_) {

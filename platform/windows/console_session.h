@@ -6,6 +6,8 @@
 // off and shutting down end it through the normal way out, so that the
 // console is given back first.
 
+#include <atomic>
+
 #include "console/screen.h"
 #include "platform/windows/cell_painter.h"
 #include "platform/windows/win32.h"
@@ -31,13 +33,14 @@ class ConsoleSession {
   void windowChanged();
   // Gives the console back: cursor at the model's cursor, shown in its old
   // shape, modes and colours as found. Once; later calls do nothing.
-  void giveBack() { giveBack(true); }
+  void giveBack();
+  // The same without drawing, for a crash or a close that the game's thread
+  // did not answer: the model may be half written.
+  void giveBackInEmergency();
 
  private:
-  friend BOOL WINAPI onControlEvent(DWORD event);
-  // drawLast: the model is brought to the console first; not from the
-  // control handler, whose thread must not read a model being written.
-  void giveBack(bool drawLast);
+  class Locked;
+  void restore(bool drawLast);
   void readWindow();
 
   HANDLE input_;
@@ -54,17 +57,16 @@ class ConsoleSession {
   CellPainter painter_;
   // Between the game's thread and the control handler's.
   SRWLOCK lock_ = SRWLOCK_INIT;
+  std::atomic<DWORD> lockOwner_{0};  // the thread in the lock, 0 for none
 };
-
-BOOL WINAPI onControlEvent(DWORD event);
 
 // The control handler's end of the run: a close, logoff or shutdown event
 // has come. Key polls and pauses end the run when it is set.
 bool endRequested();
 // Set along with endRequested, for waits that must end at once.
 HANDLE endEvent();
-// Installs the control handler (once; the session may be absent when
-// neither standard stream is the console).
+// Installs the control handler and the crash handlers (once; the session
+// may be absent when neither standard stream is the console).
 void installControlHandler(ConsoleSession* session);
 
 }  // namespace pivrak
