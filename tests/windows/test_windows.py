@@ -32,6 +32,7 @@ PROMPT = " Press any key to begin!"
 MARKS_ROW, PLAY_ROW = 13, 14
 SECONDS = re.compile(r"^It took you : (\d+)  Secs\.$")
 STARTUP = 60.0  # wine's first start in a fresh prefix takes a while
+STEP = 30.0  # the longest wait for one step on a loaded machine; most take milliseconds
 
 
 def command():
@@ -44,7 +45,7 @@ def rows_of(tmux):
     return tmux.rows() + [""] * (25 - len(tmux.rows()))
 
 
-def wait_rows(tmux, predicate, what, timeout=10.0):
+def wait_rows(tmux, predicate, what, timeout=STEP):
     deadline = time.monotonic() + timeout
     while True:
         rows = rows_of(tmux)
@@ -124,7 +125,7 @@ class InTmux(unittest.TestCase):
             seconds = SECONDS.match(rows[16])
             self.assertIsNotNone(seconds, rows[16])
             self.assertEqual(rows[16:19], report(int(seconds.group(1)), len(keys)))
-            self.assertEqual(tmux.wait_exit(), 0)
+            self.assertEqual(tmux.wait_exit(STEP), 0)
             self.assertTrue(tmux.cursor()[2], "the cursor is shown again")
             self.assertEqual(tmux.modes_after(), tmux.modes_before())
 
@@ -132,7 +133,7 @@ class InTmux(unittest.TestCase):
         with TmuxSession(command=command()) as tmux:
             self.start(tmux)
             tmux.send_keys("Q")
-            self.assertEqual(tmux.wait_exit(), 0)
+            self.assertEqual(tmux.wait_exit(STEP), 0)
             self.assertEqual(tmux.row(7), FAREWELL)
             self.assertTrue(tmux.cursor()[2])
             self.assertEqual(tmux.modes_after(), tmux.modes_before())
@@ -154,7 +155,7 @@ class InTmux(unittest.TestCase):
             tmux.send_keys("C-c")
             wait_rows(tmux, lambda r: r[9] == PROMPT, "the board")
             tmux.send_keys("C-c", "q")
-            self.assertEqual(tmux.wait_exit(), 0)
+            self.assertEqual(tmux.wait_exit(STEP), 0)
             self.assertEqual(tmux.row(12), FAREWELL)
 
     @unittest.skip("wine's terminal turns Ctrl+C into a signal before the console sees it")
