@@ -5,13 +5,14 @@
 namespace pivrak {
 
 TextValue ConsoleKeys::pollKey(bool idle) {
+  // What was printed reaches the stream by the poll, as it reaches the screen.
+  if (output_ != nullptr) output_->flush();
   for (;;) {
     if (endRequested()) throw ProgramEnd{};
     if (repeatsLeft_ > 0) {
       --repeatsLeft_;
       return repeatedKey_;
     }
-    if (idle && output_ != nullptr) output_->flush();
     INPUT_RECORD record{};
     if (!records_.ready(idle) || !records_.take(record)) {
       if (idle) continue;

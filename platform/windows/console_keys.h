@@ -41,8 +41,8 @@ class ConsoleInputRecords : public InputRecords {
 
 class ConsoleKeys : public KeySource {
  public:
-  // windowChanged: called on a buffer-size event; output: flushed before a
-  // wait (null when printed text goes to the screen).
+  // windowChanged: called on a buffer-size event; output: flushed at each
+  // poll (null when printed text goes to the screen).
   ConsoleKeys(InputRecords& records, std::function<void()> windowChanged, StreamBuffer* output)
       : records_(records), windowChanged_(std::move(windowChanged)), output_(output) {}
   TextValue pollKey(bool idle) override;

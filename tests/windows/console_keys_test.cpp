@@ -90,18 +90,18 @@ TEST(ConsoleKeys, OnlyAnIdlePollWaitsAndItWaitsPastRecordsThatAreNoKeys) {
   EXPECT_EQ(records.waits, 4);
 }
 
-TEST(ConsoleKeys, AnIdleWaitSendsPrintedTextFirst) {
+TEST(ConsoleKeys, PrintedTextGoesOutByEachPoll) {
   ScriptedRecords records;
   std::string sent;
   StreamBuffer output([&](std::string_view bytes) { sent.append(bytes); });
   ConsoleKeys keys(records, nullptr, &output);
   output.append("board");
-  records.queue = {keyRecord('X', L'x')};
-  EXPECT_EQ(keys.pollKey(false), "x");
-  EXPECT_EQ(sent, "");  // a poll that does not wait holds nothing back for long
+  EXPECT_EQ(keys.pollKey(false), "");
+  EXPECT_EQ(sent, "board");
+  output.append(" marks");
   records.typed = {keyRecord('Y', L'y')};
   EXPECT_EQ(keys.pollKey(true), "y");
-  EXPECT_EQ(sent, "board");
+  EXPECT_EQ(sent, "board marks");
 }
 
 TEST(ConsoleKeys, DiscardDropsQueuedRecordsTheRestOfARepeatAndAComposition) {
