@@ -1,65 +1,65 @@
 #include "platform/windows/console_parts.h"
 
-#include <optional>
+#include <string>
+#include <string_view>
 
-#include "platform/windows/console_keys.h"
-#include "platform/windows/console_session.h"
-#include "platform/windows/stream_io.h"
-#include "platform/windows/timer_pause.h"
+#include "console/program_end.h"
+#include "console/run_time_error_report.h"
 
 namespace pivrak {
 
-namespace {
-
-class WindowsConsoleParts : public ConsoleParts {
- public:
-  WindowsConsoleParts() {
-    HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-    HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
-    const bool inputIsConsole = isConsole(input);
-    const bool outputIsConsole = isConsole(output);
-    // Without a console on either side, screen operations act on the model
-    // alone; Ctrl+C in the console that started us still must not end the run.
-    if (inputIsConsole || outputIsConsole) {
-      session_.emplace(inputIsConsole ? input : nullptr, outputIsConsole ? output : nullptr);
-    } else {
-      installControlHandler(nullptr);
-    }
-    if (outputIsConsole) {
-      output_ = &screenOutput_.emplace(*session_);
-    } else {
-      output_ = &streamOutput_.emplace(output);
-    }
-    if (inputIsConsole) {
-      ConsoleSession& session = *session_;
-      keys_ = &consoleKeys_.emplace(
-          inputRecords_.emplace(input), [&session] { session.windowChanged(); }, output_->stream());
-    } else {
-      keys_ = &streamKeys_.emplace(input, output_->stream());
-    }
+ConsoleParts::ConsoleParts() {
+  HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+  const bool inputIsConsole = isConsole(input);
+  const bool outputIsConsole = isConsole(output);
+  // Without a console on either side, screen operations act on the model
+  // alone; Ctrl+C in the console that started us still must not end the run.
+  if (inputIsConsole || outputIsConsole) {
+    session_.emplace(inputIsConsole ? input : nullptr, outputIsConsole ? output : nullptr);
+  } else {
+    installControlHandler(nullptr);
   }
-
-  KeySource& keys() override { return *keys_; }
-  ConsoleOutput& output() override { return *output_; }
-  StepPause& pause() override { return pause_; }
-  void giveBack() override {
-    if (session_) session_->giveBack();
+  ConsoleOutput* shown = nullptr;
+  if (outputIsConsole) {
+    shown = &screenOutput_.emplace(*session_);
+  } else {
+    shown = &streamOutput_.emplace(output);
   }
+  KeySource* keys = nullptr;
+  if (inputIsConsole) {
+    ConsoleSession& session = *session_;
+    keys = &consoleKeys_.emplace(
+        inputRecords_.emplace(input), [&session] { session.windowChanged(); }, shown->stream());
+  } else {
+    keys = &streamKeys_.emplace(input, shown->stream());
+  }
+  console_.emplace(*keys, *shown, pause_);
+}
 
- private:
-  std::optional<ConsoleSession> session_;
-  std::optional<ConsoleScreenOutput> screenOutput_;
-  std::optional<StreamOutput> streamOutput_;
-  std::optional<ConsoleInputRecords> inputRecords_;
-  std::optional<ConsoleKeys> consoleKeys_;
-  std::optional<StreamKeys> streamKeys_;
-  ConsoleOutput* output_ = nullptr;
-  KeySource* keys_ = nullptr;
-  TimerPause pause_;
-};
+ConsoleParts::~ConsoleParts() {
+  try {
+    console_->flush();
+  } catch (const ProgramEnd&) {
+    // Nobody reads the output any more.
+  }
+  if (session_) session_->giveBack();
+}
 
-}  // namespace
+std::unique_ptr<ConsoleParts> makeConsoleParts() { return std::make_unique<ConsoleParts>(); }
 
-std::unique_ptr<ConsoleParts> makeConsoleParts() { return std::make_unique<WindowsConsoleParts>(); }
+void reportRunTimeError(ConsoleParts* parts, const RunTimeError& error) {
+  if (parts != nullptr) {
+    reportRunTimeError(parts->console(), error);
+    return;
+  }
+  const std::string address = formatErrorAddress(error);
+  HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+  for (const std::string_view piece : {std::string_view("\r\n"), std::string_view(error.message),
+                                       std::string_view(" in module PIVRAK   at address "),
+                                       std::string_view(address), std::string_view("\r\n")}) {
+    writeAll(output, piece);
+  }
+}
 
 }  // namespace pivrak
