@@ -18,7 +18,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# No libgcc, libstdc++ or winpthread DLLs beside the program.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# No libgcc, libstdc++ or winpthread DLLs beside the program. At the
+# link-time optimisation mingw-w64's GCC 12 takes the length-checked
+# std::string::assign in TextValue for an overflow of 2^63 bytes (a false
+# positive its Linux build does not show); the warning is off for the link.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wno-stringop-overflow")
 # A release carries no symbol table: a third of the size.
 set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")
