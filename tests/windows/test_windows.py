@@ -11,9 +11,11 @@ must still show it:
 import os
 import re
 import shlex
+import shutil
 import struct
 import subprocess
 import sys
+import tempfile
 import time
 import unittest
 
@@ -25,6 +27,7 @@ WINE = os.environ.get("PIVRAK_WINE", "")
 LINUX_BINARY = os.environ.get("PIVRAK_LINUX_BINARY", "")
 
 TITLE = ["PIVRAK", "", "Use [SpaceBar] to move,", "[S] to swap letters or", "[Q] to Quit..."]
+TITLE_STREAM = b"".join(row.encode() + b"\r\n" for row in TITLE)
 FAREWELL = "QUITER!!!"
 WORD_ROW = re.compile(r"^  Your Word is: (\S+)$")
 ARRANGEMENT_ROW = re.compile(r"^ The scrambled word is: (\S+)$")
@@ -53,6 +56,14 @@ def wait_rows(tmux, predicate, what, timeout=STEP):
             return rows
         if time.monotonic() > deadline:
             raise Timeout(f"timed out waiting for {what}; screen:\n{tmux.screen_dump()}")
+        time.sleep(0.02)
+
+
+def wait_until(predicate, what, timeout=STEP):
+    deadline = time.monotonic() + timeout
+    while not predicate():
+        if time.monotonic() > deadline:
+            raise Timeout(f"timed out waiting for {what}")
         time.sleep(0.02)
 
 
@@ -137,6 +148,36 @@ class InTmux(unittest.TestCase):
             self.assertEqual(tmux.row(7), FAREWELL)
             self.assertTrue(tmux.cursor()[2])
             self.assertEqual(tmux.modes_after(), tmux.modes_before())
+
+    def test_keys_from_a_file_and_the_screen_on_the_console(self):
+        keys = os.path.join(tempfile.mkdtemp(prefix="pivrak-windows-"), "keys")
+        with open(keys, "wb") as f:
+            f.write(b"xq")
+        with TmuxSession(command=f"{command()} < {shlex.quote(keys)}") as tmux:
+            self.assertEqual(tmux.wait_exit(STARTUP), 0)
+            rows = rows_of(tmux)
+            self.assertEqual(rows[9], PROMPT)
+            self.assertEqual(rows[11], FAREWELL)
+        shutil.rmtree(os.path.dirname(keys))
+
+    def test_keys_from_the_console_and_printed_text_to_a_file(self):
+        folder = tempfile.mkdtemp(prefix="pivrak-windows-")
+        printed = os.path.join(folder, "printed")
+
+        def text():
+            with open(printed, "rb") as f:
+                return f.read()
+
+        with TmuxSession(command=f"{command()} > {shlex.quote(printed)}") as tmux:
+            wait_until(lambda: text().startswith(TITLE_STREAM), "the title in the file", STARTUP)
+            tmux.send_keys("x")
+            # The board reaches the file while the game waits for the next key.
+            wait_until(lambda: PROMPT.strip().encode() + b"\r\n" in text(), "the prompt in the file")
+            tmux.send_keys("q")
+            self.assertEqual(tmux.wait_exit(STEP), 0)
+            self.assertTrue(text().endswith(b"\r\n" + FAREWELL.encode() + b"\r\n\r\n"))
+            self.assertEqual(tmux.modes_after(), tmux.modes_before())
+        shutil.rmtree(folder)
 
     @unittest.skip("wine's console sends no buffer-size event when its terminal is resized")
     def test_resize_repaints(self):
