@@ -8,6 +8,7 @@
 #   make package  the packages of the release build (the Debian package here)
 #   make test-package  build the Debian package, lintian it, install it in a scratch root
 #   make install  PREFIX=/usr/local DESTDIR=
+#   make windows  cross-build pivrak.exe with mingw-w64 (test-windows, package-windows)
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
@@ -133,3 +134,29 @@ bench-web: web
 clean: clean-web
 clean-web:
 	rm -rf $(WEB_BUILD)
+
+# windows: the mingw-w64 cross build, its tests under wine (one prefix in the
+# build folder, its wine server ended after the tests), and the .zip.
+WINDOWS_BUILD ?= build-windows
+WINDOWS_ZIP ?= $(WINDOWS_BUILD)/pivrak-windows.zip
+.PHONY: windows test-windows package-windows clean-windows
+
+$(WINDOWS_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(WINDOWS_BUILD) -G "$(CMAKE_GENERATOR)" -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
+
+windows: $(WINDOWS_BUILD)/CMakeCache.txt
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+# The redirected runs are compared with the Linux build's.
+test-windows: windows build
+	PIVRAK_LINUX_BINARY=$(CURDIR)/$(BUILD)/app/pivrak \
+	  ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS)
+
+# pivrak.exe, README.txt and the manual as pivrak.txt, in a folder pivrak/.
+package-windows: windows
+	python3 platform/windows/package_zip.py $(WINDOWS_BUILD)/app/pivrak.exe . $(WINDOWS_ZIP)
+
+clean: clean-windows
+clean-windows:
+	rm -rf $(WINDOWS_BUILD)

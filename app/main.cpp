@@ -11,8 +11,12 @@
 #include "game/game_flow.h"
 #include "game/game_state.h"
 #include "game/word_list.h"
+#ifdef _WIN32
+#include "platform/windows/console_parts.h"
+#else
 #include "platform/posix/console_parts.h"
 #include "platform/posix/terminal.h"
+#endif
 
 using namespace pivrak;
 
@@ -40,7 +44,9 @@ void run(std::unique_ptr<ConsoleParts>& parts) {
 }  // namespace
 
 int main() {
-  ignoreBrokenPipe();
+#ifndef _WIN32
+  ignoreBrokenPipe();  // Windows has no such signal: a failed write says it
+#endif
   std::unique_ptr<ConsoleParts> parts;
   try {
     try {

@@ -1,0 +1,74 @@
+#pragma once
+// Keys from the console's input records, read only when a poll asks: keys
+// typed while the game is busy wait in the console's own queue. An idle
+// poll waits, with no timeout, until a record arrives or the run must end.
+
+#include <cstdint>
+#include <functional>
+
+#include "console/stream_buffer.h"
+#include "console/text_console.h"
+#include "platform/windows/console_key_map.h"
+#include "platform/windows/console_session.h"
+#include "platform/windows/win32.h"
+
+namespace pivrak {
+
+// The console's queue of input records, behind a seam for tests.
+class InputRecords {
+ public:
+  virtual ~InputRecords() = default;
+  // Whether a record waits; with wait, first waits for one with no timeout.
+  // The end of the run, or a console that is gone, ends the run (ProgramEnd).
+  virtual bool ready(bool wait) = 0;
+  // Takes the oldest record; false when there was none after all.
+  virtual bool take(INPUT_RECORD& record) = 0;
+  // Drops every record.
+  virtual void discard() = 0;
+};
+
+// The queue of a console input handle.
+class ConsoleInputRecords : public InputRecords {
+ public:
+  explicit ConsoleInputRecords(HANDLE input) : input_(input) {}
+  bool ready(bool wait) override;
+  bool take(INPUT_RECORD& record) override;
+  void discard() override { FlushConsoleInputBuffer(input_); }
+
+ private:
+  HANDLE input_;
+};
+
+class ConsoleKeys : public KeySource {
+ public:
+  // windowChanged: called on a buffer-size event; output: flushed at each
+  // poll (null when printed text goes to the screen).
+  ConsoleKeys(InputRecords& records, std::function<void()> windowChanged, StreamBuffer* output)
+      : records_(records), windowChanged_(std::move(windowChanged)), output_(output) {}
+  TextValue pollKey(bool idle) override;
+  void discardPending() override;
+  bool isTerminal() const override { return true; }
+
+ private:
+  InputRecords& records_;
+  std::function<void()> windowChanged_;
+  StreamBuffer* output_;
+  ConsoleKeyMap map_;
+  // The rest of a record's repeat count: the same key again, one a poll.
+  TextValue repeatedKey_;
+  std::uint32_t repeatsLeft_ = 0;
+};
+
+// The console's output when standard output is the console.
+class ConsoleScreenOutput : public ConsoleOutput {
+ public:
+  explicit ConsoleScreenOutput(ConsoleSession& session) : session_(session) {}
+  void present(const Screen& screen) override { session_.present(screen); }
+  StreamBuffer* stream() override { return nullptr; }
+  bool isTerminal() const override { return true; }
+
+ private:
+  ConsoleSession& session_;
+};
+
+}  // namespace pivrak

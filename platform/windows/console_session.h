@@ -1,0 +1,72 @@
+#pragma once
+// The console taken for the run and given back exactly as found, on every
+// way out: the input and output modes, the cursor's shape and visibility,
+// the colours. Ctrl+C and Ctrl+Break never end the run (processed input is
+// off, and a control handler drops the events); closing the window, logging
+// off and shutting down end it through the normal way out, so that the
+// console is given back first.
+
+#include <atomic>
+
+#include "console/screen.h"
+#include "platform/windows/cell_painter.h"
+#include "platform/windows/win32.h"
+
+namespace pivrak {
+
+class ConsoleSession {
+ public:
+  // input, output: the console's handles, or null where standard input or
+  // output is not the console.
+  ConsoleSession(HANDLE input, HANDLE output);
+  ~ConsoleSession();
+  ConsoleSession(const ConsoleSession&) = delete;
+  ConsoleSession& operator=(const ConsoleSession&) = delete;
+  ConsoleSession(ConsoleSession&&) = delete;
+  ConsoleSession& operator=(ConsoleSession&&) = delete;
+
+  bool showsScreen() const { return output_ != nullptr; }
+
+  // Draws what changed in the model.
+  void present(const Screen& screen);
+  // The buffer's size changed: find the window again and repaint now.
+  void windowChanged();
+  // Gives the console back: cursor at the model's cursor, shown in its old
+  // shape, modes and colours as found. Once; later calls do nothing.
+  void giveBack();
+  // The same without drawing, for a crash or a close that the game's thread
+  // did not answer: the model may be half written.
+  void giveBackInEmergency();
+
+ private:
+  class Locked;
+  void restore(bool drawLast);
+  void readWindow();
+
+  HANDLE input_;
+  HANDLE output_;
+  DWORD savedInputMode_ = 0;
+  DWORD savedOutputMode_ = 0;
+  CONSOLE_CURSOR_INFO savedCursor_{};
+  WORD savedAttributes_ = 0;
+  bool inputTaken_ = false;
+  bool outputTaken_ = false;
+  bool cursorHidden_ = false;
+  bool givenBack_ = false;
+  const Screen* screen_ = nullptr;
+  CellPainter painter_;
+  // Between the game's thread and the control handler's.
+  SRWLOCK lock_ = SRWLOCK_INIT;
+  std::atomic<DWORD> lockOwner_{0};  // the thread in the lock, 0 for none
+};
+
+// The control handler's end of the run: a close, logoff or shutdown event
+// has come. Key polls and pauses end the run when it is set.
+bool endRequested();
+// Set along with endRequested, for waits that must end at once.
+HANDLE endEvent();
+// Installs the control handler and the crash handlers (once; the session
+// may be absent when neither standard stream is the console).
+void installControlHandler(ConsoleSession* session);
+
+}  // namespace pivrak

@@ -1,0 +1,265 @@
+"""pivrak.exe under wine: in tmux at 80 x 25, and with redirected streams.
+
+wine's console on a terminal is not a Windows console in every respect; what
+it cannot show is named in the tests that skip it, and a run on real Windows
+must still show it:
+- no buffer-size events when the terminal is resized;
+- Ctrl+C turned into a signal by wine's terminal before the console sees it;
+- Home and End (ESC [ 1 ~, ESC [ 4 ~ from tmux) arriving as empty key records.
+"""
+
+import os
+import re
+import shlex
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from tmuxdriver import Timeout, TmuxSession  # noqa: E402
+
+BINARY = os.environ.get("PIVRAK_WINDOWS_BINARY", "")
+WINE = os.environ.get("PIVRAK_WINE", "")
+LINUX_BINARY = os.environ.get("PIVRAK_LINUX_BINARY", "")
+
+TITLE = ["PIVRAK", "", "Use [SpaceBar] to move,", "[S] to swap letters or", "[Q] to Quit..."]
+TITLE_STREAM = b"".join(row.encode() + b"\r\n" for row in TITLE)
+FAREWELL = "QUITER!!!"
+WORD_ROW = re.compile(r"^  Your Word is: (\S+)$")
+ARRANGEMENT_ROW = re.compile(r"^ The scrambled word is: (\S+)$")
+PROMPT = " Press any key to begin!"
+MARKS_ROW, PLAY_ROW = 13, 14
+SECONDS = re.compile(r"^It took you : (\d+)  Secs\.$")
+STARTUP = 60.0  # wine's first start in a fresh prefix takes a while
+STEP = 30.0  # the longest wait for one step on a loaded machine; most take milliseconds
+
+
+def command():
+    if not BINARY or not WINE:
+        raise unittest.SkipTest("set PIVRAK_WINDOWS_BINARY and PIVRAK_WINE")
+    return f"{shlex.quote(WINE)} {shlex.quote(BINARY)}"
+
+
+def rows_of(tmux):
+    return tmux.rows() + [""] * (25 - len(tmux.rows()))
+
+
+def wait_rows(tmux, predicate, what, timeout=STEP):
+    deadline = time.monotonic() + timeout
+    while True:
+        rows = rows_of(tmux)
+        if predicate(rows):
+            return rows
+        if time.monotonic() > deadline:
+            raise Timeout(f"timed out waiting for {what}; screen:\n{tmux.screen_dump()}")
+        time.sleep(0.02)
+
+
+def wait_until(predicate, what, timeout=STEP):
+    deadline = time.monotonic() + timeout
+    while not predicate():
+        if time.monotonic() > deadline:
+            raise Timeout(f"timed out waiting for {what}")
+        time.sleep(0.02)
+
+
+def solving_keys(word, arrangement):
+    """Space and S keys that put the letters back: a bubble sort riding the cursor."""
+    places = {}
+    for i, letter in enumerate(word):
+        places.setdefault(letter, []).append(i)
+    used = {}
+    target = []
+    for letter in arrangement:
+        target.append(places[letter][used.get(letter, 0)])
+        used[letter] = used.get(letter, 0) + 1
+    keys, position = [], 1
+    while target != sorted(target):
+        if target[position - 1] > target[position]:
+            target[position - 1], target[position] = target[position], target[position - 1]
+            keys.append("s")
+        else:
+            keys.append(" ")
+            position += 1
+        if position > len(word) - 1:
+            position = 1
+    return keys
+
+
+def number_item(x):
+    """printNumber of a whole number or a rate of the game: fixed form only."""
+    x = struct.unpack("<f", struct.pack("<f", x))[0]
+    digits = f"{x:.7g}"
+    if "." in digits:
+        digits = digits.rstrip("0").rstrip(".")
+    if digits.startswith("0."):
+        digits = digits[1:]
+    return " " + digits + " "
+
+
+def report(seconds, moves):
+    rate = (moves * 100 // (seconds if seconds else 1)) / 100
+    return ["It took you :" + number_item(seconds) + " Secs.",
+            "You Used :" + number_item(moves) + " Moves.",
+            "At the approx rate of :" + number_item(rate) + " Moves/Sec."]
+
+
+class InTmux(unittest.TestCase):
+    def start(self, tmux):
+        wait_rows(tmux, lambda r: r[:5] == TITLE, "the title", STARTUP)
+
+    def test_title_board_reveal_solve_and_exact_report(self):
+        with TmuxSession(command=command()) as tmux:
+            self.start(tmux)
+            tmux.send_keys("x")
+            rows = wait_rows(tmux, lambda r: r[9] == PROMPT, "the board")
+            word = WORD_ROW.match(rows[1]).group(1)
+            arrangement = ARRANGEMENT_ROW.match(rows[4]).group(1)
+            self.assertEqual(rows[2], "  " + "-" * (14 + len(word)))
+            self.assertEqual(rows[5], " " * 24 + "-" * len(word))
+            self.assertFalse(tmux.cursor()[2], "the cursor is hidden while the game runs")
+
+            tmux.send_keys("y")  # the reveal, then the marks over the first pair
+            wait_rows(tmux, lambda r: r[PLAY_ROW - 1] == " " * 18 + arrangement
+                      and r[MARKS_ROW - 1] == " " * 18 + "--", "the reveal")
+            # Keys that are no move: a cursor key, a function key, Alt+S.
+            tmux.send_keys("Up", "F1", "M-s", "Tab")
+            keys = solving_keys(word, arrangement)
+            for key in keys:
+                tmux.send_keys("Space" if key == " " else key)
+            rows = wait_rows(tmux, lambda r: r[18].endswith("Moves/Sec."), "the results")
+            self.assertEqual(rows[PLAY_ROW - 1], " " * 18 + word)
+            seconds = SECONDS.match(rows[16])
+            self.assertIsNotNone(seconds, rows[16])
+            self.assertEqual(rows[16:19], report(int(seconds.group(1)), len(keys)))
+            self.assertEqual(tmux.wait_exit(STEP), 0)
+            self.assertTrue(tmux.cursor()[2], "the cursor is shown again")
+            self.assertEqual(tmux.modes_after(), tmux.modes_before())
+
+    def test_quit_at_the_title(self):
+        with TmuxSession(command=command()) as tmux:
+            self.start(tmux)
+            tmux.send_keys("Q")
+            self.assertEqual(tmux.wait_exit(STEP), 0)
+            self.assertEqual(tmux.row(7), FAREWELL)
+            self.assertTrue(tmux.cursor()[2])
+            self.assertEqual(tmux.modes_after(), tmux.modes_before())
+
+    def test_keys_from_a_file_and_the_screen_on_the_console(self):
+        keys = os.path.join(tempfile.mkdtemp(prefix="pivrak-windows-"), "keys")
+        with open(keys, "wb") as f:
+            f.write(b"xq")
+        with TmuxSession(command=f"{command()} < {shlex.quote(keys)}") as tmux:
+            self.assertEqual(tmux.wait_exit(STARTUP), 0)
+            rows = rows_of(tmux)
+            self.assertEqual(rows[9], PROMPT)
+            self.assertEqual(rows[11], FAREWELL)
+        shutil.rmtree(os.path.dirname(keys))
+
+    def test_keys_from_the_console_and_printed_text_to_a_file(self):
+        folder = tempfile.mkdtemp(prefix="pivrak-windows-")
+        printed = os.path.join(folder, "printed")
+
+        def text():
+            with open(printed, "rb") as f:
+                return f.read()
+
+        with TmuxSession(command=f"{command()} > {shlex.quote(printed)}") as tmux:
+            wait_until(lambda: text().startswith(TITLE_STREAM), "the title in the file", STARTUP)
+            tmux.send_keys("x")
+            # The board reaches the file while the game waits for the next key.
+            wait_until(lambda: PROMPT.strip().encode() + b"\r\n" in text(), "the prompt in the file")
+            tmux.send_keys("q")
+            self.assertEqual(tmux.wait_exit(STEP), 0)
+            self.assertTrue(text().endswith(b"\r\n" + FAREWELL.encode() + b"\r\n\r\n"))
+            self.assertEqual(tmux.modes_after(), tmux.modes_before())
+        shutil.rmtree(folder)
+
+    @unittest.skip("wine's console sends no buffer-size event when its terminal is resized")
+    def test_resize_repaints(self):
+        with TmuxSession(command=command(), width=60, height=20) as tmux:
+            wait_rows(tmux, lambda r: r[0] == TITLE[0], "the clipped title", STARTUP)
+            tmux.resize(80, 25)
+            wait_rows(tmux, lambda r: r[:5] == TITLE, "the repainted title")
+
+    def test_ctrl_c_never_ends_the_run(self):
+        # Under wine it arrives as a control event and is dropped; the title
+        # runs on to the board by itself.
+        # wine leaves the terminal's signal keys on, so the signal would
+        # reach the test's own shells too: the program runs as a job of its own.
+        with TmuxSession(command="sh -mc " + shlex.quote(command())) as tmux:
+            self.start(tmux)
+            tmux.send_keys("C-c")
+            wait_rows(tmux, lambda r: r[9] == PROMPT, "the board")
+            tmux.send_keys("C-c", "q")
+            self.assertEqual(tmux.wait_exit(STEP), 0)
+            self.assertEqual(tmux.row(12), FAREWELL)
+
+    @unittest.skip("wine's terminal turns Ctrl+C into a signal before the console sees it")
+    def test_ctrl_c_is_a_key(self):
+        # wine leaves the terminal's signal keys on, so the signal would
+        # reach the test's own shells too: the program runs as a job of its own.
+        with TmuxSession(command="sh -mc " + shlex.quote(command())) as tmux:
+            self.start(tmux)
+            tmux.send_keys("C-c")
+            wait_rows(tmux, lambda r: r[9] == PROMPT, "the board: Ctrl+C is any key")
+
+    @unittest.skip("wine delivers Home and End (ESC [ 1 ~, ESC [ 4 ~) as empty key records")
+    def test_home_and_end_are_keys(self):
+        with TmuxSession(command=command()) as tmux:
+            self.start(tmux)
+            tmux.send_keys("Home")
+            wait_rows(tmux, lambda r: r[9] == PROMPT, "the board: Home is any key")
+
+
+def run(binary, stdin_bytes, wine=False):
+    argv = [WINE, binary] if wine else [binary]
+    done = subprocess.run(argv, input=stdin_bytes, stdout=subprocess.PIPE,
+                          stderr=subprocess.DEVNULL, timeout=STARTUP)
+    return done.returncode, done.stdout
+
+
+def deterministic(transcript):
+    """The transcript with the drawn word and its arrangement (and their lengths) taken out."""
+    transcript = re.sub(rb"(Your Word is: |The scrambled word is: )[^\r]+", rb"\1WORD", transcript)
+    return re.sub(rb"-{2,}", b"--", transcript)
+
+
+class Redirected(unittest.TestCase):
+    def setUp(self):
+        command()
+
+    def test_transcripts_match_the_linux_build(self):
+        if not LINUX_BINARY:
+            self.skipTest("set PIVRAK_LINUX_BINARY to the Linux build's pivrak")
+        # Quit at the title, the end of input at the title, and a game quit
+        # at the start prompt after a key at the title (whose word is drawn):
+        # Ctrl+Z and NUL are keys too, in binary.
+        for keys in (b"Q", b"q", b"", b"xq", b"\x1aQ", b"\x00q", b"\rQ"):
+            with self.subTest(keys=keys):
+                status, windows = run(BINARY, keys, wine=True)
+                linux_status, linux = run(LINUX_BINARY, keys)
+                self.assertEqual((status, linux_status), (0, 0))
+                self.assertEqual(deterministic(windows), deterministic(linux))
+                self.assertIn(b"\r\n", windows)
+
+    def test_a_closed_output_pipe_ends_the_run_quietly(self):
+        reader, writer = os.pipe()
+        os.close(reader)
+        process = subprocess.Popen([WINE, BINARY], stdin=subprocess.PIPE, stdout=writer,
+                                   stderr=subprocess.DEVNULL)
+        os.close(writer)
+        try:
+            process.stdin.write(b"x")  # past the title: the board is written, and fails
+            process.stdin.close()
+        except BrokenPipeError:
+            pass
+        self.assertEqual(process.wait(timeout=STARTUP), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
