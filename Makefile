@@ -68,6 +68,8 @@ test-libcxx:
 bench: build
 	cmake --build $(BUILD) --target pivrak_bench_tools -j $(JOBS)
 	python3 bench/run_bench.py --build $(BUILD)
+	@if command -v emcc >/dev/null; then $(MAKE) --no-print-directory bench-web; \
+	  else echo "bench-web skipped: no emscripten"; fi
 
 fuzz:
 	cmake -S . -B $(FUZZ_BUILD) -G "$(CMAKE_GENERATOR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
