@@ -141,13 +141,24 @@ void forEachTerminating(Action action) {
 #endif
 }
 
+// Moves fd above the standard streams: with one of them closed, the pipe
+// would take its number and be read or written as that stream.
+int aboveStandardStreams(int fd) {
+  if (fd > STDERR_FILENO) return fd;
+  const int moved = ::fcntl(fd, F_DUPFD, STDERR_FILENO + 1);
+  ::close(fd);
+  return moved;
+}
+
 void openWakePipe() {
   int ends[2];
   if (::pipe(ends) != 0) return;  // waits then see signals only as EINTR
-  if (ends[0] >= FD_SETSIZE || ends[1] >= FD_SETSIZE) {
+  for (int& end : ends) end = aboveStandardStreams(end);
+  if (ends[0] < 0 || ends[1] < 0 || ends[0] >= FD_SETSIZE || ends[1] >= FD_SETSIZE) {
     // Started with a thousand files open: select() cannot watch these.
-    ::close(ends[0]);
-    ::close(ends[1]);
+    for (const int end : ends) {
+      if (end >= 0) ::close(end);
+    }
     return;
   }
   for (const int end : ends) {

@@ -1,0 +1,26 @@
+"""Standard streams that are closed when the program starts: a closed input
+is an input at its end, a closed output is a pipe nobody reads; either way
+the run ends at once and the terminal is given back."""
+
+import unittest
+
+import faults
+import hostile
+from tmuxdriver import TmuxSession
+
+
+class ClosedStreams(unittest.TestCase):
+    def test_a_closed_stream_ends_the_run_at_once(self):
+        # The descriptors the program opens for itself must not take the
+        # closed stream's number and stand in for it.
+        for redirection, title_shown in (("<&-", True), (">&-", False), ("<&- >&-", False)):
+            with self.subTest(redirection), \
+                    TmuxSession(command=f"{hostile.program_command()} {redirection}") as t:
+                self.assertEqual(t.wait_exit(timeout=5.0), 0)
+                self.assertEqual(t.modes_after(), t.modes_before(), "terminal modes")
+                self.assertTrue(t.cursor()[2], "cursor still hidden")
+                self.assertEqual(t.row(1) == faults.TITLE_ROW, title_shown)
+
+
+if __name__ == "__main__":
+    unittest.main()
