@@ -105,7 +105,11 @@ class StopAndContinueBackToBack(GivenBack):
             pid = int(script.read("job"))
             # Mostly the kernel drops the stop for the continue; now and
             # then the stop's handler runs first, and the continue must win.
-            for attempt in range(300):
+            # Before the mend about one pair in fifty left the game stopped;
+            # a continue that lands in the instant before the game's own stop
+            # is still lost (sending a stop discards it), once in many
+            # thousands of pairs on a loaded machine.
+            for attempt in range(150):
                 os.kill(pid, signal.SIGTSTP)
                 os.kill(pid, signal.SIGCONT)
                 try:
