@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <csignal>
 
+#include "platform/posix/pending_stop.h"
+
 namespace pivrak::signals {
 
 namespace {
@@ -181,7 +183,8 @@ void install() {
   for (const int signal : crashSignals) {
     catchIfDefault(signal, onCrash, Kind::crash);
   }
-  catchIfDefault(SIGTSTP, onStop);
+  // Where the system can hold a stop for us, no handler takes it.
+  if (!pendingstop::open()) catchIfDefault(SIGTSTP, onStop);
   catchIfDefault(SIGCONT, onContinue);
   catchIfDefault(SIGWINCH, onResize);
 }
@@ -189,12 +192,15 @@ void install() {
 void uninstall() {
   forEachTerminating([](int signal) { restoreDefault(signal, onTerminate); });
   for (const int signal : crashSignals) restoreDefault(signal, onCrash);
+  pendingstop::close();
   restoreDefault(SIGTSTP, onStop);
   restoreDefault(SIGCONT, onContinue);
   restoreDefault(SIGWINCH, onResize);
 }
 
 int wakeFd() { return wakeRead; }
+
+int stopFd() { return pendingstop::fd(); }
 
 void drainWake() {
   if (wakeRead < 0) return;
@@ -204,9 +210,14 @@ void drainWake() {
 }
 
 int termination() { return terminationSignal; }
-bool stopWanted() { return stopAsked != 0; }
+bool stopWanted() { return pendingstop::fd() >= 0 ? pendingstop::pending() : stopAsked != 0; }
 
 void stopNow() {
+  if (pendingstop::fd() >= 0) {
+    pendingstop::take();
+    continued = 1;
+    return;
+  }
   restoreDefault(SIGTSTP, onStop);
   // A continue that came after the stop was asked for cancels it: stopping
   // now would wait for a continue that has already been sent.

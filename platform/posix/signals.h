@@ -20,13 +20,18 @@ void uninstall();
 int wakeFd();
 // Empties the wake-up pipe; called before the flags are looked at.
 void drainWake();
+// Where the system holds a stop asked for as a pending SIGTSTP (Linux): a
+// descriptor that is readable while one waits; else -1.
+int stopFd();
 
 // The first termination signal that came, or 0. It stays pending.
 int termination();
 // A stop was asked for and no continue came after it.
 bool stopWanted();
 // Stops the process as SIGTSTP does, unless a continue came meanwhile;
-// returns once continued.
+// returns once continued. Where the system holds the stop, it settles a
+// race with a continue itself; elsewhere a continue that comes in the
+// instant before the stop is taken is lost, and the next one continues.
 void stopNow();
 // Each true once per continue and per resize.
 bool takeContinued();

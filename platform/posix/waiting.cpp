@@ -22,16 +22,19 @@ WaitResult waitFor(int fd, bool forWriting, const timespec* timeout) {
   FD_ZERO(&readSet);
   FD_ZERO(&writeSet);
   const int wake = signals::wakeFd();
+  const int stop = signals::stopFd();
   if (wake >= 0) FD_SET(wake, &readSet);
+  if (stop >= 0) FD_SET(stop, &readSet);
   if (fd >= 0) FD_SET(fd, forWriting ? &writeSet : &readSet);
   const int count =
-      ::pselect(std::max(fd, wake) + 1, &readSet, &writeSet, nullptr, timeout, nullptr);
+      ::pselect(std::max({fd, wake, stop}) + 1, &readSet, &writeSet, nullptr, timeout, nullptr);
   if (count < 0) {
     if (errno == EINTR) return WaitResult::signal;
     throw ProgramEnd{};  // EBADF: the stream is gone
   }
   if (count == 0) return WaitResult::timeout;
   if (wake >= 0 && FD_ISSET(wake, &readSet)) return WaitResult::signal;
+  if (stop >= 0 && FD_ISSET(stop, &readSet)) return WaitResult::signal;
   return WaitResult::ready;
 }
 

@@ -104,12 +104,9 @@ class StopAndContinueBackToBack(GivenBack):
             word, arrangement = faults.reach_play(t)
             pid = int(script.read("job"))
             # Mostly the kernel drops the stop for the continue; now and
-            # then the stop's handler runs first, and the continue must win.
-            # Before the mend about one pair in fifty left the game stopped;
-            # a continue that lands in the instant before the game's own stop
-            # is still lost (sending a stop discards it), once in many
-            # thousands of pairs on a loaded machine.
-            for attempt in range(150):
+            # then the game sees the stop first, and the continue must win.
+            # Before the mend about one pair in fifty left the game stopped.
+            for attempt in range(300):
                 os.kill(pid, signal.SIGTSTP)
                 os.kill(pid, signal.SIGCONT)
                 try:

@@ -1,0 +1,84 @@
+#include "platform/posix/pending_stop.h"
+
+#if defined(__linux__)
+
+#include <fcntl.h>
+#include <sys/select.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <csignal>
+
+namespace pivrak::signals::pendingstop {
+
+namespace {
+
+int stopFd = -1;
+
+sigset_t stopOnly() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTSTP);
+  return set;
+}
+
+}  // namespace
+
+bool open() {
+  if (stopFd >= 0) return true;
+  struct sigaction current {};
+  if (::sigaction(SIGTSTP, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return false;
+  const sigset_t stop = stopOnly();
+  int fd = ::signalfd(-1, &stop, SFD_NONBLOCK | SFD_CLOEXEC);
+  if (fd < 0) return false;
+  // Above the standard streams, where a closed one would lend its number.
+  if (fd <= STDERR_FILENO) {
+    const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    ::close(fd);
+    fd = moved;
+  }
+  if (fd < 0 || fd >= FD_SETSIZE) {
+    if (fd >= 0) ::close(fd);
+    return false;
+  }
+  ::sigprocmask(SIG_BLOCK, &stop, nullptr);
+  stopFd = fd;
+  return true;
+}
+
+void close() {
+  if (stopFd < 0) return;
+  ::close(stopFd);
+  stopFd = -1;
+  const sigset_t stop = stopOnly();
+  ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+}
+
+int fd() { return stopFd; }
+
+bool pending() {
+  sigset_t set;
+  return ::sigpending(&set) == 0 && sigismember(&set, SIGTSTP) == 1;
+}
+
+void take() {
+  const sigset_t stop = stopOnly();
+  ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);  // stops here until continued
+  ::sigprocmask(SIG_BLOCK, &stop, nullptr);
+}
+
+}  // namespace pivrak::signals::pendingstop
+
+#else
+
+namespace pivrak::signals::pendingstop {
+
+bool open() { return false; }
+void close() {}
+int fd() { return -1; }
+bool pending() { return false; }
+void take() {}
+
+}  // namespace pivrak::signals::pendingstop
+
+#endif
