@@ -1,6 +1,8 @@
 #pragma once
 // The report that a run-time error ends the program with.
 
+#include <string>
+
 #include "console/run_time_error.h"
 #include "console/text_console.h"
 
@@ -9,5 +11,9 @@ namespace pivrak {
 // Writes the report at the cursor; on a terminal (both standard input and
 // output) it then waits for a key before the run ends.
 void reportRunTimeError(TextConsole& console, const RunTimeError& error);
+
+// The report's line without a console (memory ran out before it existed):
+// the message and the place between two CR LF line ends.
+std::string runTimeErrorLine(const RunTimeError& error);
 
 }  // namespace pivrak

@@ -53,13 +53,9 @@ void reportRunTimeError(ConsoleParts* parts, const RunTimeError& error) {
     reportRunTimeError(parts->console(), error);
     return;
   }
-  const std::string address = formatErrorAddress(error);
-  for (const std::string_view piece : {std::string_view("\r\n"), std::string_view(error.message),
-                                       std::string_view(" in module PIVRAK   at address "),
-                                       std::string_view(address), std::string_view("\r\n")}) {
-    std::string_view rest = piece;
-    writeAll(STDOUT_FILENO, rest, nullptr);
-  }
+  const std::string line = runTimeErrorLine(error);
+  std::string_view rest = line;
+  writeAll(STDOUT_FILENO, rest, nullptr);
 }
 
 }  // namespace pivrak

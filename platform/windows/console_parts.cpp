@@ -53,13 +53,7 @@ void reportRunTimeError(ConsoleParts* parts, const RunTimeError& error) {
     reportRunTimeError(parts->console(), error);
     return;
   }
-  const std::string address = formatErrorAddress(error);
-  HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
-  for (const std::string_view piece : {std::string_view("\r\n"), std::string_view(error.message),
-                                       std::string_view(" in module PIVRAK   at address "),
-                                       std::string_view(address), std::string_view("\r\n")}) {
-    writeAll(output, piece);
-  }
+  writeAll(GetStdHandle(STD_OUTPUT_HANDLE), runTimeErrorLine(error));
 }
 
 }  // namespace pivrak
