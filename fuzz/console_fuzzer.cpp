@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -129,7 +130,14 @@ void checkNumberItem(float x, std::string_view item) {
     if (c >= '0' && c <= '9') ++digits;
   }
   PIVRAK_FUZZ_CHECK(digits >= 1 && digits <= 7);
-  const double shown = pivrak::numericValue(TextValue(item));
+  // Read back by the C library: the game's own reader has a target of its
+  // own, and here would cost as much as the rest of the step. All of the
+  // item but its trailing blank must be the number.
+  char text[16] = {};
+  item.copy(text, sizeof text - 1);
+  char* end = nullptr;
+  const double shown = std::strtod(text, &end);
+  PIVRAK_FUZZ_CHECK(end == text + item.size() - 1);
   const double exact = x;
   PIVRAK_FUZZ_CHECK(std::signbit(shown) == std::signbit(exact));
   PIVRAK_FUZZ_CHECK(std::fabs(shown - exact) <= 5.0000001e-7 * std::fabs(exact));
