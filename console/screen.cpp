@@ -34,7 +34,7 @@ void Screen::writeChars(std::string_view codes) {
   std::size_t done = 0;
   while (done < codes.size()) {
     if (cursorColumn_ > columns) lineEnd();  // the deferred wrap
-    const std::size_t room = static_cast<std::size_t>(columns + 1 - cursorColumn_);
+    const auto room = static_cast<std::size_t>(columns + 1 - cursorColumn_);
     const std::size_t run = std::min(room, codes.size() - done);
     Cell* target = &cells_[index(cursorRow_, cursorColumn_)];
     for (std::size_t i = 0; i < run; ++i) {

@@ -95,7 +95,7 @@ class Output : public pivrak::ConsoleOutput {
   pivrak::StreamBuffer* stream() override { return toStream_ ? &shared().buffer : nullptr; }
   bool isTerminal() const override { return !toStream_; }
   // Everything printed in this input, the buffered rest included.
-  const std::string& written() {
+  static const std::string& written() {
     shared().buffer.flush();
     return shared().sent;
   }
@@ -197,7 +197,7 @@ class Run {
   pivrak::TextConsole& console() { return console_; }
   const Screen& screen() const { return console_.screen(); }
   // Everything printed to the stream so far, the buffered rest included.
-  const std::string& stream() { return output_.written(); }
+  static const std::string& stream() { return Output::written(); }
 
   // On a stream a carriage return in a text would pass for a line end.
   std::uint8_t code(std::uint8_t byte) const { return toStream_ && byte == '\r' ? '~' : byte; }
@@ -367,7 +367,7 @@ class Run {
   }
 
   // The column the stream's current line has reached, 1 to 81.
-  int streamColumn() { return static_cast<int>(stream().size() - streamLineStart_) + 1; }
+  int streamColumn() const { return static_cast<int>(stream().size() - streamLineStart_) + 1; }
 
   // Every line the stream gained is at most 80 columns; notes where the last
   // one starts, so that each check reads only the current line and what is new.
