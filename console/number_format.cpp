@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "console/bit_pattern.h"
@@ -77,15 +78,58 @@ bool isExactly(Single x, std::uint32_t digits, int tenExponent) {
   return mantissaOdd == digitsOdd;
 }
 
-// Printing the exact expansion of every number is slow (a float has up to
-// 112 significant digits), so the digits come from 18 correctly rounded ones
-// when those tell the exact ones. Rounding to 18 digits moves the value by
+// 10^0 to 10^52, each rounded to Extended by the compiler.
+constexpr Extended tenToThe[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,
+                                 1e9L,  1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L,
+                                 1e18L, 1e19L, 1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L,
+                                 1e27L, 1e28L, 1e29L, 1e30L, 1e31L, 1e32L, 1e33L, 1e34L, 1e35L,
+                                 1e36L, 1e37L, 1e38L, 1e39L, 1e40L, 1e41L, 1e42L, 1e43L, 1e44L,
+                                 1e45L, 1e46L, 1e47L, 1e48L, 1e49L, 1e50L, 1e51L, 1e52L};
+constexpr int largestPower = 52;
+
+// The quickest way, in Extended arithmetic: |x| scaled by a power of ten
+// into [10^7, 10^8). The power and the product are each rounded once to a
+// significand of 64 bits (or more), so the scaled value is off by less than
+// 10^8 x 2^-62.9 < 1.2e-11. When it lies farther than 2^-30 from a whole
+// number, its whole part is the exact value's. Otherwise (a value that is,
+// or nearly is, an 8-digit decimal) this gives up.
+bool scaledLeadingDigits(Single x, LeadingDigits& result) {
+  static_assert(std::numeric_limits<Extended>::digits >= 64);
+  const Extended magnitude = std::fabs(static_cast<Extended>(x));
+  constexpr Extended margin = 1.0L / (1U << 30);
+  // floor(log10 |x|) from the binary exponent, give or take a little.
+  int exponent = (std::ilogb(x) * 1233) >> 12;
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    const int shift = neededDigits - 1 - exponent;
+    if (shift < -largestPower || shift > largestPower) return false;
+    const auto power = tenToThe[static_cast<std::size_t>(shift < 0 ? -shift : shift)];
+    const Extended scaled = shift >= 0 ? magnitude * power : magnitude / power;
+    if (scaled < 1e7L) {
+      --exponent;
+    } else if (scaled >= 1e8L) {
+      ++exponent;
+    } else {
+      const auto whole = static_cast<std::uint32_t>(scaled);
+      const Extended fraction = scaled - static_cast<Extended>(whole);
+      if (fraction < margin || fraction > 1 - margin) return false;
+      result = {whole, exponent};
+      return true;
+    }
+  }
+  return false;
+}
+
+// When the scaled way gives up: printing the exact expansion is slow (a
+// float has up to 112 significant digits), so the digits come from 18
+// correctly rounded ones when those tell the exact ones. Rounding to 18 digits moves the value by
 // at most half a unit of the 18th digit; it changes one of the first eight
 // only by a carry that leaves digits 9 to 18 all zero. When they are not all
 // zero, the first eight are the exact ones. When they are, the value is
 // either that 8-digit decimal exactly (checked in integers) or lies within a
 // hair of it, and only then is the exact expansion printed.
 LeadingDigits leadingDigits(Single x) {
+  LeadingDigits scaled;
+  if (scaledLeadingDigits(x, scaled)) return scaled;
   const double magnitude = std::fabs(static_cast<double>(x));
   char rounded[32];
   std::snprintf(rounded, sizeof rounded, "%.17e", magnitude);
