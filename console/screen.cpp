@@ -25,6 +25,30 @@ void Screen::writeChar(std::uint8_t code) {
   ++cursorColumn_;
 }
 
+void Screen::writeChars(std::string_view codes) {
+  if (codes.empty()) return;
+  hideCursor();
+  // Differences are gathered with xor rather than compared cell by cell: a
+  // fuzzing build traces every comparison.
+  unsigned differences = 0;
+  std::size_t done = 0;
+  while (done < codes.size()) {
+    if (cursorColumn_ > columns) lineEnd();  // the deferred wrap
+    const auto room = static_cast<std::size_t>(columns + 1 - cursorColumn_);
+    const std::size_t run = std::min(room, codes.size() - done);
+    Cell* target = &cells_[index(cursorRow_, cursorColumn_)];
+    for (std::size_t i = 0; i < run; ++i) {
+      const auto code = static_cast<std::uint8_t>(codes[done + i]);
+      differences |= static_cast<unsigned>(target[i].code ^ code) |
+                     static_cast<unsigned>(target[i].attribute ^ attribute);
+      target[i] = Cell{code, attribute};
+    }
+    cursorColumn_ += static_cast<int>(run);
+    done += run;
+  }
+  if (differences != 0) ++changeCount_;
+}
+
 void Screen::lineEnd() { nextLine(windowRows); }
 
 void Screen::terminalLineEnd() { nextLine(rows); }

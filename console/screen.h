@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace pivrak {
 
@@ -26,6 +27,8 @@ class Screen {
   void clear();
   // Puts a character at the cursor (after the pending wrap, if any).
   void writeChar(std::uint8_t code);
+  // writeChar of each character in turn, a row's run at a time.
+  void writeChars(std::string_view codes);
   // The console's line end: scrolls rows 1 to 24 only.
   void lineEnd();
   // The terminal's own CR LF: on row 25 the whole screen scrolls.
@@ -46,7 +49,8 @@ class Screen {
 
   // Bumped by every clear, so that a presenter can blank the whole terminal.
   std::uint64_t clearCount() const { return clearCount_; }
-  // Bumped by every change of a cell, so that an unchanged screen costs nothing.
+  // Bumped by every write, scroll or clear that changes a cell, so that an
+  // unchanged screen costs nothing.
   std::uint64_t changeCount() const { return changeCount_; }
 
  private:

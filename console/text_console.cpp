@@ -32,7 +32,7 @@ void TextConsole::printText(const TextValue& text) {
     streamColumn_ += static_cast<int>(text.size());
     return;
   }
-  for (std::size_t i = 0; i < text.size(); ++i) writeChar(text.code(i));
+  writeChars(text.view());
 }
 
 void TextConsole::printLine(const TextValue& text) {
@@ -126,6 +126,22 @@ void TextConsole::writeChar(std::uint8_t code) {
   const char byte = static_cast<char>(code);
   stream_->append(std::string_view(&byte, 1));
   ++streamColumn_;
+}
+
+// writeChar of each character, a row's run at a time.
+void TextConsole::writeChars(std::string_view codes) {
+  if (stream_ == nullptr) {
+    screen_.writeChars(codes);
+    return;
+  }
+  while (!codes.empty()) {
+    if (streamColumn_ > Screen::columns) lineEnd();
+    const auto room = static_cast<std::size_t>(Screen::columns + 1 - streamColumn_);
+    const std::string_view run = codes.substr(0, room);
+    stream_->append(run);
+    streamColumn_ += static_cast<int>(run.size());
+    codes.remove_prefix(run.size());
+  }
 }
 
 void TextConsole::lineEnd() {

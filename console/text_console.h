@@ -86,6 +86,7 @@ class TextConsole {
  private:
   void fitLine(std::size_t length);
   void writeChar(std::uint8_t code);
+  void writeChars(std::string_view codes);
   void lineEnd();
   // The first write to the screen or move of its cursor hides the terminal's.
   void touchScreen() {

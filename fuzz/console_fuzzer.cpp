@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -20,10 +21,10 @@
 #include "console/number_format.h"
 #include "console/run_time_error.h"
 #include "console/screen.h"
+#include "console/stream_buffer.h"
 #include "console/text_console.h"
 #include "console/text_value.h"
 #include "fuzz/fuzz_check.h"
-#include "tests/unit/console_fixture.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ class Input {
     const std::uint32_t high = word();
     return (high << 16) | word();
   }
-  std::string bytes(std::size_t count) {
+  std::string_view bytes(std::size_t count) {
     const std::size_t taken = std::min(count, size_ - at_);
     at_ += taken;
     return {reinterpret_cast<const char*>(data_ + at_ - taken), taken};
@@ -66,14 +67,55 @@ bool sameCells(const Screen& a, const Screen& b) {
                      sizeof(pivrak::Cell) * Screen::rows * Screen::columns) == 0;
 }
 
-bool sameCursor(const Screen& a, const Screen& b) {
-  return a.cursorRow() == b.cursorRow() && a.cursorColumn() == b.cursorColumn();
-}
+const Screen blankScreen;
+
+// The console's surroundings. No key is ever polled and no pause taken.
+class NoKeys : public pivrak::KeySource {
+ public:
+  TextValue pollKey(bool /*idle*/) override { return {}; }
+  void discardPending() override {}
+  bool isTerminal() const override { return true; }
+};
+
+class NoPause : public pivrak::StepPause {
+ public:
+  void pauseSteps(std::uint32_t /*steps*/) override {}
+};
+
+// The terminal, or with toStream a redirected standard output. One stream
+// buffer serves every input, emptied at the start of each: a fresh one costs
+// a 64 KiB allocation, as much as running a short input.
+class Output : public pivrak::ConsoleOutput {
+ public:
+  explicit Output(bool toStream) : toStream_(toStream) {
+    shared().buffer.flush();
+    shared().sent.clear();
+  }
+  void present(const Screen& /*screen*/) override {}
+  pivrak::StreamBuffer* stream() override { return toStream_ ? &shared().buffer : nullptr; }
+  bool isTerminal() const override { return !toStream_; }
+  // Everything printed in this input, the buffered rest included.
+  static const std::string& written() {
+    shared().buffer.flush();
+    return shared().sent;
+  }
+
+ private:
+  struct Shared {
+    std::string sent;
+    pivrak::StreamBuffer buffer{[this](std::string_view bytes) { sent.append(bytes); }};
+  };
+  static Shared& shared() {
+    static Shared instance;
+    return instance;
+  }
+  bool toStream_;
+};
 
 // The number that an item text such as " 1.5E-07 " or "-.01 " shows: the
 // digits of its mantissa must be 7 at most, and it must be the value to that
 // many significant digits.
-void checkNumberItem(float x, const std::string& item) {
+void checkNumberItem(float x, std::string_view item) {
   PIVRAK_FUZZ_CHECK(item.size() >= 3 && item.size() <= 14);
   PIVRAK_FUZZ_CHECK(item.back() == ' ');
   PIVRAK_FUZZ_CHECK(item.front() == (x < 0 ? '-' : ' '));
@@ -88,7 +130,14 @@ void checkNumberItem(float x, const std::string& item) {
     if (c >= '0' && c <= '9') ++digits;
   }
   PIVRAK_FUZZ_CHECK(digits >= 1 && digits <= 7);
-  const double shown = pivrak::numericValue(TextValue(item));
+  // Read back by the C library: the game's own reader has a target of its
+  // own, and here would cost as much as the rest of the step. All of the
+  // item but its trailing blank must be the number.
+  char text[16] = {};
+  item.copy(text, sizeof text - 1);
+  char* end = nullptr;
+  const double shown = std::strtod(text, &end);
+  PIVRAK_FUZZ_CHECK(end == text + item.size() - 1);
   const double exact = x;
   PIVRAK_FUZZ_CHECK(std::signbit(shown) == std::signbit(exact));
   PIVRAK_FUZZ_CHECK(std::fabs(shown - exact) <= 5.0000001e-7 * std::fabs(exact));
@@ -96,7 +145,7 @@ void checkNumberItem(float x, const std::string& item) {
 
 class Run {
  public:
-  explicit Run(bool toStream) : fixture_(toStream), toStream_(toStream) {}
+  explicit Run(bool toStream) : output_(toStream), toStream_(toStream) {}
 
   void start() {
     // A mark on row 25, which only clearing and the report may take away.
@@ -134,7 +183,7 @@ class Run {
       case 8: {
         // Texts over several rows.
         const std::size_t length = in.word() % 400;
-        printText(text(std::string(length, static_cast<char>(code(in.byte())))));
+        printText(TextValue(std::string(length, static_cast<char>(code(in.byte())))));
         break;
       }
     }
@@ -145,29 +194,52 @@ class Run {
   }
 
  private:
-  pivrak::TextConsole& console() { return fixture_.console; }
-  const Screen& screen() const { return fixture_.console.screen(); }
+  pivrak::TextConsole& console() { return console_; }
+  const Screen& screen() const { return console_.screen(); }
   // Everything printed to the stream so far, the buffered rest included.
-  const std::string& stream() { return fixture_.output.written(); }
+  static const std::string& stream() { return Output::written(); }
 
   // On a stream a carriage return in a text would pass for a line end.
   std::uint8_t code(std::uint8_t byte) const { return toStream_ && byte == '\r' ? '~' : byte; }
-  std::string text(std::string chars) const {
-    if (toStream_) std::replace(chars.begin(), chars.end(), '\r', '~');
-    return chars;
+  TextValue text(std::string_view chars) const {
+    if (!toStream_ || chars.find('\r') == std::string_view::npos) return chars;
+    std::string replaced(chars);
+    std::replace(replaced.begin(), replaced.end(), '\r', '~');
+    return replaced;
+  }
+
+  // The screen before an operation, for the checks that it left the cells or
+  // the cursor alone. In a stream run nothing reaches the cells, so they are
+  // blank and need no copy; on the screen they are copied when asked for.
+  struct Before {
+    const Screen* cells = &blankScreen;
+    int row = 1;
+    int column = 1;
+  };
+  Before noteScreen(bool copyCells) {
+    if (!toStream_ && copyCells) copied_ = screen();
+    return {toStream_ || !copyCells ? &blankScreen : &copied_, screen().cursorRow(),
+            screen().cursorColumn()};
+  }
+  bool cellsKept(const Before& before) const { return sameCells(*before.cells, screen()); }
+  bool cursorKept(const Before& before) const {
+    return screen().cursorRow() == before.row && screen().cursorColumn() == before.column;
   }
 
   void clearScreen() {
     console().clearScreen();
-    static const Screen blank;
-    PIVRAK_FUZZ_CHECK(sameCells(blank, screen()));
+    PIVRAK_FUZZ_CHECK(sameCells(blankScreen, screen()));
     PIVRAK_FUZZ_CHECK(screen().cursorRow() == 1 && screen().cursorColumn() == 1);
     row25_ = blankRow;
   }
 
   void placeCursor(std::int16_t row, std::int16_t column) {
-    const Screen before = screen();
     const bool valid = row >= 1 && row <= lastRow && column >= 1 && column <= lastColumn;
+    // A throw costs more than many steps, and the program stops at its first:
+    // only an input's first invalid placement goes to the console.
+    if (!valid && invalidPlacementSeen_) return;
+    invalidPlacementSeen_ = invalidPlacementSeen_ || !valid;
+    const Before before = noteScreen(/*copyCells=*/true);
     try {
       console().placeCursor(row, column);
       PIVRAK_FUZZ_CHECK(valid);
@@ -175,23 +247,25 @@ class Run {
     } catch (const pivrak::RunTimeError& error) {
       PIVRAK_FUZZ_CHECK(!valid);
       PIVRAK_FUZZ_CHECK(error.message == "Illegal function call");
-      PIVRAK_FUZZ_CHECK(sameCursor(before, screen()));
+      PIVRAK_FUZZ_CHECK(cursorKept(before));
     }
-    PIVRAK_FUZZ_CHECK(sameCells(before, screen()));
+    PIVRAK_FUZZ_CHECK(cellsKept(before));
   }
 
-  void printText(const std::string& chars) {
-    print(/*lineEnd=*/false, [&] { console().printText(chars); }, [&] { return chars; });
+  void printText(const TextValue& chars) {
+    print(/*lineEnd=*/false, chars.empty(), [&] { console().printText(chars); },
+          [&] { return chars.view(); });
   }
-  void printLine(const std::string& chars) {
-    print(/*lineEnd=*/true, [&] { console().printLine(chars); }, [&] { return chars; });
+  void printLine(const TextValue& chars) {
+    print(/*lineEnd=*/true, /*empty=*/false, [&] { console().printLine(chars); },
+          [&] { return chars.view(); });
   }
   // The item is read back from what printNumber printed, so that the number
   // is formatted once; it must stand as the line-fit rule puts it.
   void printNumber(float x) {
-    print(/*lineEnd=*/false, [&] { console().printNumber(x); },
+    print(/*lineEnd=*/false, /*empty=*/false, [&] { console().printNumber(x); },
           [&] {
-            std::string item = toStream_ ? streamItem() : screenItem();
+            const std::string_view item = toStream_ ? streamItem() : screenItem();
             checkNumberItem(x, item);
             return item;
           });
@@ -199,45 +273,47 @@ class Run {
 
   // What the last print added to the stream, without the line end that the
   // line-fit rule puts before an item (an item never starts with one).
-  std::string streamItem() {
+  std::string_view streamItem() {
     std::string_view added = std::string_view(stream()).substr(printStart_.streamSize);
     if (added.substr(0, streamLineEnd.size()) == streamLineEnd) {
       added.remove_prefix(streamLineEnd.size());
     }
-    return std::string(added);
+    // Kept apart: later reads of the stream may move its text.
+    item_.assign(added);
+    return item_;
   }
 
   // The item the last print put on the screen: it ends before the cursor, on
   // the cursor's row, and starts where the cursor was or, when it did not fit
   // on the rest of that row, at column 1 (an item has 14 characters at most,
   // so the cursor then ends left of where it was).
-  std::string screenItem() const {
+  std::string_view screenItem() {
     const int end = screen().cursorColumn();
     const int start = end > printStart_.column ? printStart_.column : 1;
-    std::string item;
+    item_.clear();
     for (int column = start; column < end; ++column) {
-      item.push_back(static_cast<char>(screen().cell(screen().cursorRow(), column).code));
+      item_.push_back(static_cast<char>(screen().cell(screen().cursorRow(), column).code));
     }
-    return item;
+    return item_;
   }
 
   struct PrintStart {
-    Screen screen;
+    Before screen;
     int row = 1;
     int column = 1;  // on the screen, or on the stream's line
     std::size_t streamSize = 0;
   };
 
   // operation prints; printed() then tells what it printed, without the line
-  // end when lineEnd.
+  // end when lineEnd. empty: nothing at all is printed, so nothing may change.
   template <typename Operation, typename Printed>
-  void print(bool lineEnd, Operation operation, Printed printed) {
-    printStart_.screen = screen();
+  void print(bool lineEnd, bool empty, Operation operation, Printed printed) {
+    printStart_.screen = noteScreen(/*copyCells=*/empty);
     printStart_.row = screen().cursorRow();
     printStart_.column = toStream_ ? streamColumn() : screen().cursorColumn();
     printStart_.streamSize = toStream_ ? stream().size() : 0;
     operation();
-    const std::string chars = printed();
+    const std::string_view chars = printed();
     if (toStream_) {
       checkStreamPrint(chars, lineEnd);
     } else {
@@ -245,8 +321,8 @@ class Run {
     }
   }
 
-  void checkScreenPrint(const std::string& chars, bool lineEnd) {
-    const Screen& before = printStart_.screen;
+  void checkScreenPrint(std::string_view chars, bool lineEnd) {
+    const Before& before = printStart_.screen;
     const int row = printStart_.row;
     const int column = printStart_.column;
     const int length = static_cast<int>(chars.size());
@@ -258,7 +334,7 @@ class Run {
     }
 
     if (length == 0 && !lineEnd) {
-      PIVRAK_FUZZ_CHECK(sameCells(before, screen()) && sameCursor(before, screen()));
+      PIVRAK_FUZZ_CHECK(cellsKept(before) && cursorKept(before));
       return;
     }
     if (lineEnd) {
@@ -291,7 +367,7 @@ class Run {
   }
 
   // The column the stream's current line has reached, 1 to 81.
-  int streamColumn() { return static_cast<int>(stream().size() - streamLineStart_) + 1; }
+  int streamColumn() const { return static_cast<int>(stream().size() - streamLineStart_) + 1; }
 
   // Every line the stream gained is at most 80 columns; notes where the last
   // one starts, so that each check reads only the current line and what is new.
@@ -306,10 +382,9 @@ class Run {
     }
   }
 
-  void checkStreamPrint(const std::string& chars, bool lineEnd) {
+  void checkStreamPrint(std::string_view chars, bool lineEnd) {
     // The screen is not printed on while the text goes to a stream.
-    PIVRAK_FUZZ_CHECK(sameCells(printStart_.screen, screen()) &&
-                      sameCursor(printStart_.screen, screen()));
+    PIVRAK_FUZZ_CHECK(cellsKept(printStart_.screen) && cursorKept(printStart_.screen));
     checkStreamLines();
 
     std::string_view added = std::string_view(stream()).substr(printStart_.streamSize);
@@ -321,16 +396,20 @@ class Run {
     if (chars.size() > static_cast<std::size_t>(lastColumn)) return;
     const int column = printStart_.column;
     const bool fitBreak = static_cast<int>(chars.size()) > lastColumn + 1 - column && column > 1;
-    PIVRAK_FUZZ_CHECK(added == (fitBreak ? std::string(streamLineEnd) + chars : chars));
+    if (fitBreak) {
+      PIVRAK_FUZZ_CHECK(added.substr(0, streamLineEnd.size()) == streamLineEnd);
+      added.remove_prefix(std::min(added.size(), streamLineEnd.size()));
+    }
+    PIVRAK_FUZZ_CHECK(added == chars);
   }
 
   void reportChar(std::uint8_t code) {
-    const Screen before = screen();
-    const int row = before.cursorRow();
-    const int column = before.cursorColumn();
+    const Before before = noteScreen(/*copyCells=*/false);
+    const int row = before.row;
+    const int column = before.column;
     console().reportChar(code);
     if (toStream_) {
-      PIVRAK_FUZZ_CHECK(sameCells(before, screen()) && sameCursor(before, screen()));
+      PIVRAK_FUZZ_CHECK(cellsKept(before) && cursorKept(before));
       checkStreamLines();
       PIVRAK_FUZZ_CHECK(!stream().empty() && static_cast<std::uint8_t>(stream().back()) == code);
       return;
@@ -353,24 +432,24 @@ class Run {
   }
 
   void reportLineEnd() {
-    const Screen before = screen();
+    const Before before = noteScreen(/*copyCells=*/true);
     const std::size_t oldSize = stream().size();
     console().reportLineEnd();
     if (toStream_) {
-      PIVRAK_FUZZ_CHECK(sameCells(before, screen()) && sameCursor(before, screen()));
+      PIVRAK_FUZZ_CHECK(cellsKept(before) && cursorKept(before));
       PIVRAK_FUZZ_CHECK(std::string_view(stream()).substr(oldSize) == streamLineEnd);
       checkStreamLines();
       return;
     }
-    const int row = before.cursorRow();
+    const int row = before.row;
     PIVRAK_FUZZ_CHECK(screen().cursorColumn() == 1);
     PIVRAK_FUZZ_CHECK(screen().cursorRow() == (row < lastRow ? row + 1 : lastRow));
     if (row != lastRow) {
-      PIVRAK_FUZZ_CHECK(sameCells(before, screen()));
+      PIVRAK_FUZZ_CHECK(cellsKept(before));
       return;
     }
     // The terminal's CR LF on the bottom row scrolls all 25 rows.
-    PIVRAK_FUZZ_CHECK(std::memcmp(&screen().cell(1, 1), &before.cell(2, 1),
+    PIVRAK_FUZZ_CHECK(std::memcmp(&screen().cell(1, 1), &before.cells->cell(2, 1),
                                   sizeof(pivrak::Cell) * (lastRow - 1) * Screen::columns) == 0);
     row25_ = blankRow;
   }
@@ -379,10 +458,16 @@ class Run {
     row25_[static_cast<std::size_t>(column - 1)] = pivrak::Cell{code, Screen::attribute};
   }
 
-  pivrak::testkit::ConsoleFixture fixture_;
+  NoKeys keys_;
+  Output output_;
+  NoPause pause_;
+  pivrak::TextConsole console_{keys_, output_, pause_};
   bool toStream_;
   std::size_t streamLineStart_ = 0;
   PrintStart printStart_;  // where the print being checked started
+  std::string item_;       // the item that the last printNumber printed
+  Screen copied_;          // the cells before the operation being checked, when copied
+  bool invalidPlacementSeen_ = false;
   // What row 25 must hold: only what was written into it since it was last blanked.
   using Row = std::array<pivrak::Cell, Screen::columns>;
   static constexpr Row blankRow{};

@@ -77,6 +77,28 @@ TEST(NumberFormat, ExactHalfwayRoundsUpInMagnitude) {
   expectTexts(cases, std::size(cases));
 }
 
+// Floats that are exactly an 8-digit decimal, a tie among them, and their
+// neighbours: the digits past the eighth are zeros, or nearly, and the
+// eighth must come from the exact value, not from a rounded expansion.
+TEST(NumberFormat, ExactShortDecimalsAndTheirNeighbours) {
+  const FormatCase cases[] = {
+      {12345.625f, " 12345.63 "},                // 98765 / 8: a tie
+      {-12345.625f, "-12345.63 "},               //
+      {fromBits(0x4640e67f), " 12345.62 "},      // the float below it
+      {fromBits(0x4640e681), " 12345.63 "},      // and above
+      {0.10546875f, " .1054688 "},               // 27 / 256
+      {fromBits(0x449a51ff), " 1234.562 "},      // below the tie 1234.5625
+      {16777204.0f, " 1.67772E+07 "},            // below the tie 16777205
+      {fromBits(0x39ffffff), " 4.882812E-04 "},  // below the tie 2^-11
+      {fromBits(0x3a000001), " 4.882813E-04 "},  // above it
+      {16777216.0f, " 1.677722E+07 "},           // 2^24: eight digits, exact
+      {10000000000.0f, " 1E+10 "},               // 2^10 x 9765625
+      {0.75f, " .75 "},
+      {86400.0f, " 86400 "},
+  };
+  expectTexts(cases, std::size(cases));
+}
+
 TEST(NumberFormat, RoundingCanReachTheNextPowerOfTen) {
   const FormatCase cases[] = {
       {fromBits(0x3c23d70a), " .01 "},      // .0099999998
