@@ -26,8 +26,8 @@ void Screen::writeChar(std::uint8_t code) {
 }
 
 void Screen::writeChars(std::string_view codes) {
+  hideCursor();  // also for an empty text: the console wrote to the screen
   if (codes.empty()) return;
-  hideCursor();
   // Differences are gathered with xor rather than compared cell by cell: a
   // fuzzing build traces every comparison.
   unsigned differences = 0;

@@ -8,8 +8,9 @@ namespace pivrak {
 TextConsole::TextConsole(KeySource& keys, ConsoleOutput& output, StepPause& pause)
     : keys_(keys), output_(output), pause_(pause), stream_(output.stream()) {}
 
+// The screen hides the terminal's cursor itself, from its first change or
+// move of the cursor on.
 void TextConsole::clearScreen() {
-  touchScreen();
   // What was written before the clear still reaches the terminal.
   output_.present(screen_);
   screen_.clear();
@@ -19,12 +20,10 @@ void TextConsole::placeCursor(std::int16_t row, std::int16_t column) {
   if (row < 1 || row > Screen::rows || column < 1 || column > Screen::columns) {
     runTimeError("Illegal function call");
   }
-  touchScreen();
   screen_.setCursor(row, column);
 }
 
 void TextConsole::printText(const TextValue& text) {
-  if (stream_ == nullptr) touchScreen();
   fitLine(text.size());
   if (stream_ != nullptr && streamColumn_ + static_cast<int>(text.size()) <= Screen::columns + 1) {
     // The common case on a stream: the whole text fits on the row.
@@ -36,7 +35,6 @@ void TextConsole::printText(const TextValue& text) {
 }
 
 void TextConsole::printLine(const TextValue& text) {
-  screen_.hideCursor();
   // The play loop's marks and blank runs on a stream: a text that fits on a
   // fresh row, then the line end, in two appends.
   if (stream_ != nullptr && streamColumn_ == 1 &&
@@ -88,24 +86,20 @@ void TextConsole::flush() {
 }
 
 void TextConsole::reportChar(std::uint8_t code) {
-  screen_.hideCursor();
   if (stream_ != nullptr) {
     writeChar(code);
     return;
   }
-  touchScreen();
   // The terminal wraps on its own, scrolling row 25 as well.
   if (screen_.cursorColumn() > Screen::columns) screen_.terminalLineEnd();
   screen_.writeChar(code);
 }
 
 void TextConsole::reportLineEnd() {
-  screen_.hideCursor();
   if (stream_ != nullptr) {
     lineEnd();
     return;
   }
-  touchScreen();
   screen_.terminalLineEnd();
 }
 

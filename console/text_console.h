@@ -88,10 +88,6 @@ class TextConsole {
   void writeChar(std::uint8_t code);
   void writeChars(std::string_view codes);
   void lineEnd();
-  // The first write to the screen or move of its cursor hides the terminal's.
-  void touchScreen() {
-    if (!screen_.cursorHidden()) screen_.hideCursor();
-  }
   // Whether anything happened since the last empty poll.
   bool idleSinceEmptyPoll() const;
   void noteEmptyPoll();

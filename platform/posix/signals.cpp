@@ -20,6 +20,9 @@ volatile std::sig_atomic_t resized = 0;
 
 int wakeRead = -1;
 volatile std::sig_atomic_t wakeWrite = -1;
+// Set with every byte into the pipe: until then there is nothing to act on,
+// and a look at the flags costs no system call.
+volatile std::sig_atomic_t woken = 0;
 
 struct Emergency {
   volatile std::sig_atomic_t armed = 0;
@@ -54,6 +57,7 @@ constexpr int terminatingSignals[] = {
 constexpr int crashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
 
 void wake() {
+  woken = 1;
   const int saved = errno;
   const char byte = 0;
   if (wakeWrite >= 0) {
@@ -202,12 +206,19 @@ int wakeFd() { return wakeRead; }
 
 int stopFd() { return pendingstop::fd(); }
 
-void drainWake() {
-  if (wakeRead < 0) return;
-  char bytes[64];
-  while (::read(wakeRead, bytes, sizeof bytes) > 0) {
+bool takeWoken() {
+  if (woken == 0) return false;
+  // Cleared before the pipe is emptied: a signal in between sets it again.
+  woken = 0;
+  if (wakeRead >= 0) {
+    char bytes[64];
+    while (::read(wakeRead, bytes, sizeof bytes) > 0) {
+    }
   }
+  return true;
 }
+
+void noteStopReady() { woken = 1; }
 
 int termination() { return terminationSignal; }
 bool stopWanted() { return pendingstop::fd() >= 0 ? pendingstop::pending() : stopAsked != 0; }

@@ -16,10 +16,13 @@ void install();
 void uninstall();
 
 // The read end of the wake-up pipe (-1 before install): readable once a
-// signal has come since the last drainWake.
+// signal has come since the last takeWoken.
 int wakeFd();
-// Empties the wake-up pipe; called before the flags are looked at.
-void drainWake();
+// Whether a signal came (or a wait saw a stop waiting, noteStopReady) since
+// the last call; empties the wake-up pipe. Called before the flags are
+// looked at, which need no look while it answers false.
+bool takeWoken();
+void noteStopReady();
 // Where the system holds a stop asked for as a pending SIGTSTP (Linux): a
 // descriptor that is readable while one waits; else -1.
 int stopFd();

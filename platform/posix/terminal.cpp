@@ -111,8 +111,18 @@ void Terminal::discardKeys() const {
 
 void Terminal::service() {
   if (servicing_ || !installed_) return;
+  if (signals::takeWoken()) actOnSignals();
+  // Repaint now: the program may be waiting for input that is not the
+  // terminal's, with nothing else to draw for a while. Not in the middle of
+  // a frame: the next present draws it all.
+  if (repaint_ && !drawing_) {
+    repaint_ = false;
+    if (drawsScreen()) draw(*screen_);
+  }
+}
+
+void Terminal::actOnSignals() {
   servicing_ = true;
-  signals::drainWake();
   if (const int signal = signals::termination(); signal != 0) {
     giveBackAtOnce();
     signals::endBy(signal);
@@ -134,13 +144,6 @@ void Terminal::service() {
     repaint_ = true;
   }
   servicing_ = false;
-  // Repaint now: the program may be waiting for input that is not the
-  // terminal's, with nothing else to draw for a while. Not in the middle of
-  // a frame: the next present draws it all.
-  if (repaint_ && !drawing_) {
-    repaint_ = false;
-    if (drawsScreen()) draw(*screen_);
-  }
 }
 
 void Terminal::draw(const Screen& screen) {

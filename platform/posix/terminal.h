@@ -43,6 +43,8 @@ class Terminal : public SignalService {
   // For a signal: modes first, which needs no output, then the last frame
   // and the give-back bytes as far as the terminal takes them now.
   void giveBackAtOnce();
+  // Termination, stop and continue, resize: what the handlers recorded.
+  void actOnSignals();
   void readSize();
   void draw(const Screen& screen);
   void writeFrame();

@@ -34,7 +34,10 @@ WaitResult waitFor(int fd, bool forWriting, const timespec* timeout) {
   }
   if (count == 0) return WaitResult::timeout;
   if (wake >= 0 && FD_ISSET(wake, &readSet)) return WaitResult::signal;
-  if (stop >= 0 && FD_ISSET(stop, &readSet)) return WaitResult::signal;
+  if (stop >= 0 && FD_ISSET(stop, &readSet)) {
+    signals::noteStopReady();
+    return WaitResult::signal;
+  }
   return WaitResult::ready;
 }
 
