@@ -24,8 +24,8 @@ LINT_DIRS := app bench console fuzz game platform tests
 LINT_SOURCES = $(shell find $(LINT_DIRS) -name '*.cpp' -o -name '*.h' | sort)
 LINT_PATTERN := ^$(CURDIR)/($(shell echo $(LINT_DIRS) | tr ' ' '|'))/
 
-# Every package `make package` makes; the Windows build adds package-windows.
-PACKAGES := package-deb
+# Every package `make package` makes: the Debian package and the Windows zip.
+PACKAGES := package-deb package-windows
 PACKAGE_DIR = $(BUILD)/packages
 
 .PHONY: all build run test test-sanitize test-libcxx bench fuzz lint install clean

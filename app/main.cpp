@@ -15,7 +15,6 @@
 #include "platform/windows/console_parts.h"
 #else
 #include "platform/posix/console_parts.h"
-#include "platform/posix/terminal.h"
 #endif
 
 using namespace pivrak;
@@ -44,9 +43,6 @@ void run(std::unique_ptr<ConsoleParts>& parts) {
 }  // namespace
 
 int main() {
-#ifndef _WIN32
-  ignoreBrokenPipe();  // Windows has no such signal: a failed write says it
-#endif
   std::unique_ptr<ConsoleParts> parts;
   try {
     try {

@@ -11,7 +11,9 @@ TextConsole::TextConsole(KeySource& keys, ConsoleOutput& output, StepPause& paus
 // The screen hides the terminal's cursor itself, from its first change or
 // move of the cursor on.
 void TextConsole::clearScreen() {
-  // What was written before the clear still reaches the terminal.
+  // What was written before the clear still reaches the terminal, and a
+  // clear as the first step hides the cursor before anything is shown.
+  screen_.hideCursor();
   output_.present(screen_);
   screen_.clear();
 }

@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/bit_pattern.h"
 #include "console/number_format.h"
 #include "console/run_time_error.h"
 #include "console/screen.h"
@@ -172,10 +173,7 @@ class Run {
       case 3: printText(text(in.bytes(in.byte()))); break;
       case 4: printLine(text(in.bytes(in.byte()))); break;
       case 5: {
-        float x = 0;
-        const std::uint32_t bits = in.longWord();
-        std::memcpy(&x, &bits, sizeof x);
-        printNumber(x);
+        printNumber(pivrak::bitPattern<float>(in.longWord()));
         break;
       }
       case 6: reportChar(code(in.byte())); break;

@@ -46,7 +46,10 @@ ConsoleParts::~ConsoleParts() {
   terminal_.giveBack();
 }
 
-std::unique_ptr<ConsoleParts> makeConsoleParts() { return std::make_unique<ConsoleParts>(); }
+std::unique_ptr<ConsoleParts> makeConsoleParts() {
+  ignoreBrokenPipe();  // before anything is written: a closed pipe ends the run quietly
+  return std::make_unique<ConsoleParts>();
+}
 
 void reportRunTimeError(ConsoleParts* parts, const RunTimeError& error) {
   if (parts != nullptr) {

@@ -24,8 +24,10 @@ constexpr int attributeShift = 24;
 }  // namespace
 
 void PageOutput::present(const Screen& screen) {
-  const Shown now{screen.changeCount(), screen.cursorRow(), screen.cursorColumn(),
-                  screen.cursorHidden()};
+  // A hidden cursor's moves show nothing.
+  const bool hidden = screen.cursorHidden();
+  const Shown now{screen.changeCount(), hidden ? 0 : screen.cursorRow(),
+                  hidden ? 0 : screen.cursorColumn(), hidden};
   if (now == shown_) return;
   shown_ = now;
   std::size_t index = 0;

@@ -75,6 +75,12 @@ bool endRequested() { return endFlag.load(std::memory_order_relaxed); }
 
 HANDLE endEvent() { return endSignal; }
 
+DWORD waitUnlessEnded(HANDLE object, DWORD milliseconds) {
+  const HANDLE handles[] = {object, endSignal};
+  const DWORD count = endSignal != nullptr ? 2 : 1;
+  return WaitForMultipleObjects(count, handles, FALSE, milliseconds);
+}
+
 void installControlHandler(ConsoleSession* session) {
   if (endSignal == nullptr) {
     endSignal = CreateEventW(nullptr, TRUE, FALSE, nullptr);

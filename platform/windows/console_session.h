@@ -25,8 +25,6 @@ class ConsoleSession {
   ConsoleSession(ConsoleSession&&) = delete;
   ConsoleSession& operator=(ConsoleSession&&) = delete;
 
-  bool showsScreen() const { return output_ != nullptr; }
-
   // Draws what changed in the model.
   void present(const Screen& screen);
   // The buffer's size changed: find the window again and repaint now.
@@ -65,6 +63,9 @@ class ConsoleSession {
 bool endRequested();
 // Set along with endRequested, for waits that must end at once.
 HANDLE endEvent();
+// WaitForMultipleObjects on object and, where there is one, endEvent():
+// WAIT_OBJECT_0 when object is signalled first.
+DWORD waitUnlessEnded(HANDLE object, DWORD milliseconds);
 // Installs the control handler and the crash handlers (once; the session
 // may be absent when neither standard stream is the console).
 void installControlHandler(ConsoleSession* session);

@@ -71,9 +71,7 @@ bool TimerPause::sleepFor(std::int64_t hundredNanoseconds) {
   LARGE_INTEGER due{};
   due.QuadPart = -hundredNanoseconds;  // negative: relative to now
   if (SetWaitableTimer(timer_, &due, 0, nullptr, nullptr, FALSE) == FALSE) return false;
-  const HANDLE handles[] = {timer_, endEvent()};
-  const DWORD count = handles[1] != nullptr ? 2 : 1;
-  return WaitForMultipleObjects(count, handles, FALSE, INFINITE) == WAIT_OBJECT_0;
+  return waitUnlessEnded(timer_, INFINITE) == WAIT_OBJECT_0;
 }
 
 }  // namespace pivrak

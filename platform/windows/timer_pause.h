@@ -25,7 +25,6 @@ class TimerPause : public StepPause {
   TimerPause& operator=(TimerPause&&) = delete;
 
   void pauseSteps(std::uint32_t steps) override;
-  bool highResolution() const { return highResolution_; }
 
  private:
   // Sleeps about the given time on the timer; false when the run must end.
