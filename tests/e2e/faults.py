@@ -26,12 +26,12 @@ import subprocess
 import sys
 import tempfile
 import time
+import unittest
 
-import game_model
 from game_model import (DASH_ROW, LOWER_MARK_ROW, PLAY_ROW, PROMPT, PROMPT_ROW, RESULT_ROW,
                         SCRAMBLED_ROW, SCRAMBLED_ROW_START, TITLE_ROWS, UPPER_MARK_ROW, WORD_ROW,
-                        WORD_ROW_START, Play, board_rows, mark_row, padded, play_row,
-                        played_rows, read_board, solving_keys, title_rows)
+                        WORD_ROW_START, Play, mark_row, padded, play_row, read_board,
+                        solving_keys)
 from tmuxdriver import TmuxSession, Timeout, binary
 
 LAUNCHER = os.path.abspath(__file__)
@@ -306,28 +306,23 @@ def cpu_share(pid, seconds=2.0):
     return (cpu_seconds(pid) - start_cpu) / (time.monotonic() - start)
 
 
+class GivenBackChecks(unittest.TestCase):
+    """Checks that a run gave its terminal back, for the tests that end runs."""
+
+    def assert_given_back(self, session):
+        self.assertEqual(session.modes_after(), session.modes_before(), "terminal modes")
+        self.assertTrue(session.cursor()[2], "cursor still hidden")
+
+    def assert_pen_default(self, session):
+        # Last: the probe writes on the screen.
+        self.assertTrue(session.pen_is_default(), "colours left set")
+
+
 # --- the game --------------------------------------------------------------
 # The game itself is game_model's; these names drive a session through it.
 
 TITLE_ROW = TITLE_ROWS[0]
-WORD_LABEL = WORD_ROW_START  # row 2 up to the word
-SCRAMBLED_LABEL = SCRAMBLED_ROW_START  # row 5 up to the arrangement
 MARKS_AT_START = mark_row(1)
-clipped = game_model.clipped
-
-
-def title_model():
-    return title_rows()
-
-
-def prompt_model(word, arrangement):
-    """The 25 rows at the start prompt, before any letter is revealed."""
-    return board_rows(word, arrangement)
-
-
-def play_model(word, arrangement):
-    """The 25 rows on the first pass of the play loop."""
-    return played_rows(Play(word, arrangement))
 
 
 def at_prompt(session):

@@ -9,7 +9,7 @@ import hostile
 from tmuxdriver import TmuxSession
 
 
-class ClosedStreams(unittest.TestCase):
+class ClosedStreams(faults.GivenBackChecks):
     def test_a_closed_stream_ends_the_run_at_once(self):
         # The descriptors the program opens for itself must not take the
         # closed stream's number and stand in for it.
@@ -17,8 +17,7 @@ class ClosedStreams(unittest.TestCase):
             with self.subTest(redirection), \
                     TmuxSession(command=f"{hostile.program_command()} {redirection}") as t:
                 self.assertEqual(t.wait_exit(timeout=5.0), 0)
-                self.assertEqual(t.modes_after(), t.modes_before(), "terminal modes")
-                self.assertTrue(t.cursor()[2], "cursor still hidden")
+                self.assert_given_back(t)
                 self.assertEqual(t.row(1) == faults.TITLE_ROW, title_shown)
 
 

@@ -200,7 +200,7 @@ class HostileTerminalInput(unittest.TestCase):
                 self.assert_untouched_then_solve(t, *board, "a burst of F2")
 
 
-class HostilePipedInput(unittest.TestCase):
+class HostilePipedInput(faults.GivenBackChecks):
     """Keys from a pipe, screen on the terminal: every byte is one key."""
 
     def test_bytes_of_every_value_and_the_end_of_input(self):
@@ -212,8 +212,7 @@ class HostilePipedInput(unittest.TestCase):
             t.end_input()
             self.assertEqual(t.wait_exit(), 0)
             self.assertNotIn("QUITER!!!", t.screen_dump())
-            self.assertEqual(t.modes_after(), t.modes_before())
-            self.assertTrue(t.cursor()[2])
+            self.assert_given_back(t)
 
     def test_each_byte_of_a_sequence_is_a_key(self):
         # Esc starts the game, O answers the prompt, Q quits in play.

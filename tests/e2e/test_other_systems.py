@@ -8,7 +8,7 @@ import hostile
 from tmuxdriver import TmuxSession
 
 
-class PollAnswersInvalid(unittest.TestCase):
+class PollAnswersInvalid(faults.GivenBackChecks):
     def test_a_whole_game_plays_to_the_report(self):
         library = hostile.preload("poll_nval")
         if library is None:
@@ -16,8 +16,7 @@ class PollAnswersInvalid(unittest.TestCase):
         with TmuxSession(command=hostile.program_command(library)) as t:
             word, arrangement = faults.reach_play(t)
             faults.solve(t, word, arrangement, self)
-            self.assertEqual(t.modes_after(), t.modes_before())
-            self.assertTrue(t.cursor()[2], "cursor still hidden")
+            self.assert_given_back(t)
 
 
 if __name__ == "__main__":

@@ -7,6 +7,7 @@ import signal
 import unittest
 
 import faults
+import game_model
 from faults import Session
 
 PHASES = ("title", "prompt", "play", "piped")
@@ -23,14 +24,7 @@ def reach(session, phase):
         faults.reach_play(session)
 
 
-class GivenBackChecks(unittest.TestCase):
-    def assert_given_back(self, session):
-        self.assertEqual(session.modes_after(), session.modes_before(), "terminal modes")
-        self.assertTrue(session.cursor()[2], "cursor still hidden")
-
-    def assert_pen_default(self, session):
-        # Last: the probe writes on the screen.
-        self.assertTrue(session.pen_is_default(), "colours left set")
+GivenBackChecks = faults.GivenBackChecks
 
 
 class OrdinaryEnds(GivenBackChecks):
@@ -182,7 +176,7 @@ class StopAndContinue(GivenBackChecks):
         # orphaned process group: the program must take the terminal again.
         with Session() as t:
             word, arrangement = faults.reach_play(t)
-            expected = faults.play_model(word, arrangement)
+            expected = game_model.played_rows(game_model.Play(word, arrangement))
             for number in (signal.SIGTSTP, signal.SIGCONT):
                 with self.subTest(signal=signal.Signals(number).name):
                     t.scribble()

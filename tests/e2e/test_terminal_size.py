@@ -5,6 +5,7 @@ import re
 import unittest
 
 import faults
+import game_model
 from faults import Session
 
 # Smaller in rows, in both, narrower than the board's rows, larger, and back.
@@ -18,7 +19,7 @@ class Resize(unittest.TestCase):
                 # Junk behind the program's back: only a full repaint clears it.
                 t.scribble()
                 t.resize(width, height)
-                expected = faults.clipped(model, width, height)
+                expected = game_model.clipped(model, width, height)
                 t.wait_until(lambda: t.rows() == expected,
                              what=f"the model clipped to {width} x {height}")
 
@@ -26,12 +27,12 @@ class Resize(unittest.TestCase):
         with Session() as t:
             faults.reach_prompt(t)
             word, arrangement = faults.board(t)
-            model = faults.prompt_model(word, arrangement)
+            model = game_model.board_rows(word, arrangement)
             self.assertEqual(t.rows(), model)
             self.assert_repaints(t, model)
             t.send_keys("x")
             t.wait_until(lambda: faults.in_play(t, arrangement), what="play")
-            model = faults.play_model(word, arrangement)
+            model = game_model.played_rows(game_model.Play(word, arrangement))
             self.assertEqual(t.rows(), model)
             self.assert_repaints(t, model)
             faults.solve(t, word, arrangement, self)
@@ -40,10 +41,10 @@ class Resize(unittest.TestCase):
         # Keys from a pipe: the program waits in a read, not in a poll.
         with Session(piped=True) as t:
             t.wait_for_text(faults.TITLE_ROW, row=1)
-            self.assertEqual(t.rows(), faults.title_model())
+            self.assertEqual(t.rows(), game_model.title_rows())
             t.scribble()
             t.resize(40, 10)
-            expected = faults.clipped(faults.title_model(), 40, 10)
+            expected = game_model.clipped(game_model.title_rows(), 40, 10)
             t.wait_until(lambda: t.rows() == expected, timeout=3.0,
                          what="the repaint while waiting for piped input")
             t.write_input(b"q")
@@ -52,7 +53,7 @@ class Resize(unittest.TestCase):
 
 class StartedOnAnotherSize(unittest.TestCase):
     def wait_for_title(self, t, width, height):
-        expected = faults.clipped(faults.title_model(), width, height)
+        expected = game_model.clipped(game_model.title_rows(), width, height)
 
         def shown():
             rows = t.rows()
@@ -83,7 +84,7 @@ class StartedOnAnotherSize(unittest.TestCase):
                 t.wait_until(lambda: faults.at_prompt(t), what="the prompt")
                 word, arrangement = faults.board(t)
                 self.assertEqual(
-                    t.rows(), faults.clipped(faults.prompt_model(word, arrangement),
+                    t.rows(), game_model.clipped(game_model.board_rows(word, arrangement),
                                              width, height))
                 t.send_keys("x")
                 t.wait_until(lambda: faults.in_play(t, arrangement), what="play")

@@ -34,10 +34,7 @@ def bytes_in_pipe(pid, fd):
         os.close(reader)
 
 
-class GivenBack(unittest.TestCase):
-    def assert_given_back(self, session):
-        self.assertEqual(session.modes_after(), session.modes_before(), "terminal modes")
-        self.assertTrue(session.cursor()[2], "cursor still hidden")
+GivenBack = faults.GivenBackChecks
 
 
 class TerminationWhileAWriteIsBlocked(GivenBack):
