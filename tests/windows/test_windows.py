@@ -12,28 +12,24 @@ import os
 import re
 import shlex
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from tmuxdriver import Timeout, TmuxSession  # noqa: E402
+from game_model import (FAREWELL, PLAY_ROW, PROMPT, PROMPT_COLUMN, PROMPT_ROW,  # noqa: E402
+                        SECONDS_ROW, TITLE_ROWS, TITLE_STREAM, UPPER_MARK_ROW, Play, padded,
+                        read_board, result_rows, solving_keys)
+from player import wait_rows as wait_screen  # noqa: E402
+from tmuxdriver import TmuxSession  # noqa: E402
 
 BINARY = os.environ.get("PIVRAK_WINDOWS_BINARY", "")
 WINE = os.environ.get("PIVRAK_WINE", "")
 LINUX_BINARY = os.environ.get("PIVRAK_LINUX_BINARY", "")
 
-TITLE = ["PIVRAK", "", "Use [SpaceBar] to move,", "[S] to swap letters or", "[Q] to Quit..."]
-TITLE_STREAM = b"".join(row.encode() + b"\r\n" for row in TITLE)
-FAREWELL = "QUITER!!!"
-WORD_ROW = re.compile(r"^  Your Word is: (\S+)$")
-ARRANGEMENT_ROW = re.compile(r"^ The scrambled word is: (\S+)$")
-PROMPT = " Press any key to begin!"
-MARKS_ROW, PLAY_ROW = 13, 14
-SECONDS = re.compile(r"^It took you : (\d+)  Secs\.$")
+TITLE = TITLE_ROWS
+PROMPT_LINE = " " * (PROMPT_COLUMN - 1) + PROMPT
 STARTUP = 60.0  # wine's first start in a fresh prefix takes a while
 STEP = 30.0  # the longest wait for one step on a loaded machine; most take milliseconds
 
@@ -44,68 +40,8 @@ def command():
     return f"{shlex.quote(WINE)} {shlex.quote(BINARY)}"
 
 
-def rows_of(tmux):
-    return tmux.rows() + [""] * (25 - len(tmux.rows()))
-
-
 def wait_rows(tmux, predicate, what, timeout=STEP):
-    deadline = time.monotonic() + timeout
-    while True:
-        rows = rows_of(tmux)
-        if predicate(rows):
-            return rows
-        if time.monotonic() > deadline:
-            raise Timeout(f"timed out waiting for {what}; screen:\n{tmux.screen_dump()}")
-        time.sleep(0.02)
-
-
-def wait_until(predicate, what, timeout=STEP):
-    deadline = time.monotonic() + timeout
-    while not predicate():
-        if time.monotonic() > deadline:
-            raise Timeout(f"timed out waiting for {what}")
-        time.sleep(0.02)
-
-
-def solving_keys(word, arrangement):
-    """Space and S keys that put the letters back: a bubble sort riding the cursor."""
-    places = {}
-    for i, letter in enumerate(word):
-        places.setdefault(letter, []).append(i)
-    used = {}
-    target = []
-    for letter in arrangement:
-        target.append(places[letter][used.get(letter, 0)])
-        used[letter] = used.get(letter, 0) + 1
-    keys, position = [], 1
-    while target != sorted(target):
-        if target[position - 1] > target[position]:
-            target[position - 1], target[position] = target[position], target[position - 1]
-            keys.append("s")
-        else:
-            keys.append(" ")
-            position += 1
-        if position > len(word) - 1:
-            position = 1
-    return keys
-
-
-def number_item(x):
-    """printNumber of a whole number or a rate of the game: fixed form only."""
-    x = struct.unpack("<f", struct.pack("<f", x))[0]
-    digits = f"{x:.7g}"
-    if "." in digits:
-        digits = digits.rstrip("0").rstrip(".")
-    if digits.startswith("0."):
-        digits = digits[1:]
-    return " " + digits + " "
-
-
-def report(seconds, moves):
-    rate = (moves * 100 // (seconds if seconds else 1)) / 100
-    return ["It took you :" + number_item(seconds) + " Secs.",
-            "You Used :" + number_item(moves) + " Moves.",
-            "At the approx rate of :" + number_item(rate) + " Moves/Sec."]
+    return wait_screen(tmux, predicate, timeout, what)
 
 
 class InTmux(unittest.TestCase):
@@ -116,26 +52,25 @@ class InTmux(unittest.TestCase):
         with TmuxSession(command=command()) as tmux:
             self.start(tmux)
             tmux.send_keys("x")
-            rows = wait_rows(tmux, lambda r: r[9] == PROMPT, "the board")
-            word = WORD_ROW.match(rows[1]).group(1)
-            arrangement = ARRANGEMENT_ROW.match(rows[4]).group(1)
+            rows = wait_rows(tmux, lambda r: r[PROMPT_ROW - 1] == PROMPT_LINE, "the board")
+            word, arrangement = read_board(rows)
             self.assertEqual(rows[2], "  " + "-" * (14 + len(word)))
             self.assertEqual(rows[5], " " * 24 + "-" * len(word))
             self.assertFalse(tmux.cursor()[2], "the cursor is hidden while the game runs")
 
             tmux.send_keys("y")  # the reveal, then the marks over the first pair
             wait_rows(tmux, lambda r: r[PLAY_ROW - 1] == " " * 18 + arrangement
-                      and r[MARKS_ROW - 1] == " " * 18 + "--", "the reveal")
+                      and r[UPPER_MARK_ROW - 1] == " " * 18 + "--", "the reveal")
             # Keys that are no move: a cursor key, a function key, Alt+S.
             tmux.send_keys("Up", "F1", "M-s", "Tab")
-            keys = solving_keys(word, arrangement)
+            keys = solving_keys(Play(word, arrangement), swap_keys="s")
             for key in keys:
                 tmux.send_keys("Space" if key == " " else key)
             rows = wait_rows(tmux, lambda r: r[18].endswith("Moves/Sec."), "the results")
             self.assertEqual(rows[PLAY_ROW - 1], " " * 18 + word)
-            seconds = SECONDS.match(rows[16])
+            seconds = SECONDS_ROW.fullmatch(rows[16])
             self.assertIsNotNone(seconds, rows[16])
-            self.assertEqual(rows[16:19], report(int(seconds.group(1)), len(keys)))
+            self.assertEqual(rows[16:19], result_rows(int(seconds.group(1)), len(keys)))
             self.assertEqual(tmux.wait_exit(STEP), 0)
             self.assertTrue(tmux.cursor()[2], "the cursor is shown again")
             self.assertEqual(tmux.modes_after(), tmux.modes_before())
@@ -155,8 +90,8 @@ class InTmux(unittest.TestCase):
             f.write(b"xq")
         with TmuxSession(command=f"{command()} < {shlex.quote(keys)}") as tmux:
             self.assertEqual(tmux.wait_exit(STARTUP), 0)
-            rows = rows_of(tmux)
-            self.assertEqual(rows[9], PROMPT)
+            rows = padded(tmux.rows())
+            self.assertEqual(rows[PROMPT_ROW - 1], PROMPT_LINE)
             self.assertEqual(rows[11], FAREWELL)
         shutil.rmtree(os.path.dirname(keys))
 
@@ -169,10 +104,10 @@ class InTmux(unittest.TestCase):
                 return f.read()
 
         with TmuxSession(command=f"{command()} > {shlex.quote(printed)}") as tmux:
-            wait_until(lambda: text().startswith(TITLE_STREAM), "the title in the file", STARTUP)
+            tmux.wait_until(lambda: text().startswith(TITLE_STREAM), STARTUP, "the title in the file")
             tmux.send_keys("x")
             # The board reaches the file while the game waits for the next key.
-            wait_until(lambda: PROMPT.strip().encode() + b"\r\n" in text(), "the prompt in the file")
+            tmux.wait_until(lambda: PROMPT.encode() + b"\r\n" in text(), STEP, "the prompt in the file")
             tmux.send_keys("q")
             self.assertEqual(tmux.wait_exit(STEP), 0)
             self.assertTrue(text().endswith(b"\r\n" + FAREWELL.encode() + b"\r\n\r\n"))
@@ -194,7 +129,7 @@ class InTmux(unittest.TestCase):
         with TmuxSession(command="sh -mc " + shlex.quote(command())) as tmux:
             self.start(tmux)
             tmux.send_keys("C-c")
-            wait_rows(tmux, lambda r: r[9] == PROMPT, "the board")
+            wait_rows(tmux, lambda r: r[PROMPT_ROW - 1] == PROMPT_LINE, "the board")
             tmux.send_keys("C-c", "q")
             self.assertEqual(tmux.wait_exit(STEP), 0)
             self.assertEqual(tmux.row(12), FAREWELL)
@@ -206,14 +141,14 @@ class InTmux(unittest.TestCase):
         with TmuxSession(command="sh -mc " + shlex.quote(command())) as tmux:
             self.start(tmux)
             tmux.send_keys("C-c")
-            wait_rows(tmux, lambda r: r[9] == PROMPT, "the board: Ctrl+C is any key")
+            wait_rows(tmux, lambda r: r[PROMPT_ROW - 1] == PROMPT_LINE, "the board: Ctrl+C is any key")
 
     @unittest.skip("wine delivers Home and End (ESC [ 1 ~, ESC [ 4 ~) as empty key records")
     def test_home_and_end_are_keys(self):
         with TmuxSession(command=command()) as tmux:
             self.start(tmux)
             tmux.send_keys("Home")
-            wait_rows(tmux, lambda r: r[9] == PROMPT, "the board: Home is any key")
+            wait_rows(tmux, lambda r: r[PROMPT_ROW - 1] == PROMPT_LINE, "the board: Home is any key")
 
 
 def run(binary, stdin_bytes, wine=False):
