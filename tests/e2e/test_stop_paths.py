@@ -33,11 +33,11 @@ def signal_masks(pid):
 class Job:
     """The program as a job of a shell that leaves it the terminal."""
 
-    def __init__(self, test, library=None):
+    def __init__(self, test, library=None, starter=""):
+        """starter: words that come before the program's and exec it."""
         self.state = hostile.Script("")  # a directory for the job's records
-        command = hostile.quiet_job_command(self.state.dir,
-                                            "exec " + hostile.program_command(library))
-        self.tmux = TmuxSession(command=command)
+        program = " ".join(filter(None, ["exec", starter, hostile.program_command(library)]))
+        self.tmux = TmuxSession(command=hostile.quiet_job_command(self.state.dir, program))
         test.addCleanup(self.tmux.close)
         self.tty = hostile.pane_tty(self.tmux)
 
@@ -57,6 +57,20 @@ class Job:
         finally:
             os.close(fd)
         self.tmux.wait_until(lambda: self.tmux.row(1).startswith("####"), 5.0, "the junk")
+
+    def stop_and_continue(self, test, expected):
+        """A stop that gives the terminal back, then a continue that takes it
+        again and repaints the screen that `expected` holds."""
+        t, pid, stops = self.tmux, self.pid(), self.stops() + 1
+        os.kill(pid, signal.SIGTSTP)
+        hostile.wait_for(lambda: self.stops() == stops, 5.0, f"stop {stops}")
+        test.assertEqual(faults.process_state(pid), "T")
+        test.assertEqual(hostile.modes(self.tty), t.modes_before(), "modes while stopped")
+        test.assertTrue(t.cursor()[2], "cursor hidden while stopped")
+        self.scribble()
+        os.kill(pid, signal.SIGCONT)
+        wait_rows(t, lambda rows: rows == expected, what="the repaint after continuing")
+        t.wait_until(lambda: not t.cursor()[2], what="the cursor hidden again")
 
     def record_output(self):
         path = self.state.file("raw")
@@ -89,16 +103,8 @@ class HandlerStop(faults.GivenBackChecks):
         self.assertEqual((blocked & bit(signal.SIGTSTP), caught & bit(signal.SIGTSTP)),
                          (0, bit(signal.SIGTSTP)), "the handler takes the stop")
         expected = game_model.played_rows(game_model.Play(word, arrangement))
-        for stops in (1, 2):  # the second stop works as the first
-            os.kill(pid, signal.SIGTSTP)
-            hostile.wait_for(lambda: job.stops() == stops, 5.0, f"stop {stops}")
-            self.assertEqual(faults.process_state(pid), "T")
-            self.assertEqual(hostile.modes(job.tty), t.modes_before(), "modes while stopped")
-            self.assertTrue(t.cursor()[2], "cursor hidden while stopped")
-            job.scribble()
-            os.kill(pid, signal.SIGCONT)
-            wait_rows(t, lambda rows: rows == expected, what="the repaint after continuing")
-            t.wait_until(lambda: not t.cursor()[2], what="the cursor hidden again")
+        for _ in range(2):  # the second stop works as the first
+            job.stop_and_continue(self, expected)
         faults.solve(t, word, arrangement, self)
         self.assert_given_back(t)
 
