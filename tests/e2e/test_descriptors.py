@@ -17,7 +17,8 @@ from tmuxdriver import TmuxSession
 OPEN_A_THOUSAND = """
 import os, resource, sys
 soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
-resource.setrlimit(resource.RLIMIT_NOFILE, (max(soft, min(2048, hard)), hard))
+room = 2048 if hard == resource.RLIM_INFINITY else min(2048, hard)
+resource.setrlimit(resource.RLIMIT_NOFILE, (max(soft, room), hard))
 fd = 0
 while fd < 1023:
     fd = os.open("/dev/null", os.O_RDONLY)

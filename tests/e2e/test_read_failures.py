@@ -15,6 +15,14 @@ from test_redirected import PipeRun
 from tmuxdriver import TmuxSession, binary
 
 
+def _in_background(pid):
+    """Whether the process's group is not its terminal's foreground group."""
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    group, foreground = int(fields[2]), int(fields[5])
+    return group != foreground
+
+
 class LastingErrors(faults.GivenBackChecks):
     def test_a_directory_as_input_ends_the_run_at_once(self):
         # Every read fails with EISDIR, and the wait says each time that one
@@ -43,14 +51,6 @@ class LastingErrors(faults.GivenBackChecks):
             t.send_keys("x")
             self.assertEqual(t.wait_exit(timeout=3.0), 0)
             self.assert_given_back(t)
-
-
-def _in_background(pid):
-    """Whether the process's group is not its terminal's foreground group."""
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    group, foreground = int(fields[2]), int(fields[5])
-    return group != foreground
 
 
 class ReadsMadeAgain(faults.GivenBackChecks):
@@ -94,6 +94,7 @@ class ReadsMadeAgain(faults.GivenBackChecks):
         seconds = SECONDS_ROW.search(rest.decode("latin-1"))
         self.assertIsNotNone(seconds, rest)
         self.assertEqual(rest, report_stream(int(seconds.group(1)), len(keys)))
+
 
 if __name__ == "__main__":
     unittest.main()
