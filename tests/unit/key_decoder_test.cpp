@@ -67,6 +67,8 @@ const std::vector<Known> knownSequences = {
     {"\x1b[1;3P", "0,104"}, {"\x1b[21;3~", "0,113"},
     {"\x1b[1;7P", "0,104"}, {"\x1b[1;6P", "0,94"}, {"\x1b[1;9P", "0,104"},
     {"\x1b[24;5~", "drop"}, {"\x1b[23;2~", "drop"},
+    // F11, F12 and keypad 5 with Alt: no report of the PC's either.
+    {"\x1b[23;3~", "drop"}, {"\x1b[24;3~", "drop"}, {"\x1b[1;3E", "drop"},
     {"\x1b[1;0A", "drop"}, {"\x1b[1;17A", "drop"},
     // Old xterm: the modifier right after ESC O.
     {"\x1bO2P", "0,84"}, {"\x1bO5R", "0,96"}, {"\x1bO3S", "0,107"},
@@ -114,6 +116,9 @@ const std::vector<Known> knownSequences = {
     {"\x1b[?1;2c", "drop"}, {"\x1b[27;5;9~", "drop"}, {"\x1b[9u", "drop"},
     {"\x1b[1 q", "drop"}, {"\x1b[1:5A", "drop"}, {"\x1b[99999~", "drop"},
     {"\x1b[2;5A", "drop"}, {"\x1b[~", "drop"},
+    // Past the numbered keys; and a number of four digits at most, however
+    // small its value.
+    {"\x1b[36~", "drop"}, {"\x1b[0002~", "0,82"}, {"\x1b[00002~", "drop"},
     {"\x1bOz", "drop"}, {"\x1bO2;5P", "drop"},
     // Malformed parameters: no key, though a reading that skipped the fault
     // would find one (an empty number as 1, the first or last two of three).
@@ -132,6 +137,8 @@ const std::vector<Known> knownSequences = {
     {"\xf0\x9f\x98\x80", "drop"}, {"\xf4\x8f\xbf\xbf", "drop"},
     // Outside the code page, one lead bit away from U+2500 (196).
     {"\xe3\x94\x80", "drop"},
+    // The lowest three-byte character (U+0800): whole, not an overlong.
+    {"\xe0\xa0\x80", "drop"},
     // Single bytes.
     {std::string("\0", 1), "0,3"}, {"\x7f", "8"}, {"\r", "13"}, {"\x03", "3"},
 };
