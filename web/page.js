@@ -364,12 +364,14 @@ Module.pivrak = (() => {
         wanted[row * columns + column] = character.codePointAt(0) | (7 << 24);
       });
     });
-    spoken.textContent = lines.filter((line) => line !== '').join(' ');
+    spoken.textContent = lines.map((line) => line.trim()).filter((line) => line !== '').join(' ');
     askFrame();
   }
 
   // From a file the game is not started, and the grid says how to serve it.
   if (fromFile) {
+    // Taking the instantiation over and never finishing it: the runtime waits
+    // for ever, quietly, instead of failing to fetch.
     Module.instantiateWasm = () => ({});
     showText([
       'PIVRAK cannot start from a file.',

@@ -7,7 +7,7 @@
 // marks; every other row of text as it stands (the prompt, the report's
 // lines, the farewell). Rules of dashes, the attract loop's pieces and the
 // letters of the reveal are drawn, not said. Of each screen only the parts
-// that the screen said before it did not hold are said: a move that changed
+// that the screen before it did not have are said: a move that changed
 // nothing says nothing.
 
 Module.makeNarrator = (() => {
@@ -45,7 +45,7 @@ Module.makeNarrator = (() => {
   // rows: the 25 rows as the grid shows them. Returns the parts in order.
   function spokenParts(rows) {
     const parts = [];
-    const said = new Array(rows.length).fill(false);
+    const read = new Array(rows.length).fill(false);  // rows already said or passed over
     let scrambled = null;
 
     if (rows[0] === titleRow) {
@@ -55,11 +55,11 @@ Module.makeNarrator = (() => {
       if (last > 0) {
         const lines = rows.slice(1, last + 1).filter((row) => row.trim() !== '');
         parts.push(`${inWords(titleRow)}. ${inWords(lines.join(' '))}`);
-        said.fill(true, 0, Math.min(rows.length, last + 2));
+        read.fill(true, 0, Math.min(rows.length, last + 2));
       }
     }
     rows.forEach((row, i) => {
-      if (said[i]) return;
+      if (read[i]) return;
       const word = row.indexOf(wordLabel);
       const arrangement = row.indexOf(scrambledLabel);
       if (word >= 0) {
@@ -71,13 +71,13 @@ Module.makeNarrator = (() => {
           markAt(rows[i - 1]) === markAt(rows[i + 1]) && row.trim() !== '') {
         const at = markAt(rows[i - 1]);
         parts.push(`${spelled(row.trim())}, cursor on ${spelled(row.slice(at, at + 2))}`);
-        said[i - 1] = said[i + 1] = true;
+        read[i - 1] = read[i + 1] = true;
       } else if (scrambled !== null && row.trim() !== '' && scrambled.startsWith(row.trim())) {
         // The reveal's letters, said once they are all in play.
       } else if (!isRule(row) && row.trim() !== '') {
         parts.push(inWords(row));
       }
-      said[i] = true;
+      read[i] = true;
     });
     return parts;
   }
