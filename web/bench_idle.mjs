@@ -4,8 +4,8 @@
 // Performance.getMetrics, TaskDuration) over the interval, as a share of one
 // core. Goal: under 0.5%. A blank page beside it is the floor.
 
+import {startModel} from './game_model.mjs';
 import {launchBrowser, openGame, servePage, waitRows} from './page_session.mjs';
-import {isTitle, markRow, readBoard} from './player.mjs';
 
 const args = process.argv.slice(2);
 const option = (name, fallback) => {
@@ -34,6 +34,8 @@ async function busyShare(page) {
   return task / wall;
 }
 
+const model = await startModel();
+const isTitle = (rows) => model.TITLE_ROWS.every((row, i) => rows[i] === row);
 const server = await servePage(folder);
 const browser = await launchBrowser();
 const results = {};
@@ -46,15 +48,18 @@ try {
   const {page, errors} = await openGame(browser.context, server.url);
   await waitRows(page, isTitle, 'the title');
   await page.keyboard.press('x');
-  await waitRows(page, (rows) => readBoard(rows) !== null, 'the board');
+  let board = null;
+  await waitRows(page, async (rows) => (board = await model.read_board(rows)) !== null, 'the board');
   results.startPrompt = await busyShare(page);
   await page.keyboard.press('Enter');
-  await waitRows(page, (rows) => rows[14] === markRow(1), 'play');
+  const play = await model.play_through(...board, []);
+  await waitRows(page, (rows) => JSON.stringify(rows) === JSON.stringify(play.start.rows), 'play');
   results.inPlay = await busyShare(page);
   if (errors.length > 0) throw new Error(errors.join('\n'));
 } finally {
   await browser.close();
   server.close();
+  model.close();
 }
 
 const percent = (share) => `${(share * 100).toFixed(3)}%`;

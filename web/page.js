@@ -1,8 +1,11 @@
-// The page around the game, joined to the front of pivrak.js: the keyboard
-// into a queue that the game polls, and the screen model drawn into the
-// 80 x 25 grid and kept as text in #screen for screen readers and tests.
-// The game's C++ turns queued keys into key texts (platform/web); this side
-// only decides which keydowns the page takes from the browser.
+// The page around the game, joined to the front of pivrak.js after
+// spoken.js: the keyboard and the on-screen keys into a queue that the game
+// polls, and the screen model drawn into the 80 x 25 grid, kept as text in
+// #screen for screen readers and tests, and said in words in the live region
+// #spoken. The game's C++ turns queued keys into key texts (platform/web);
+// this side only decides which keydowns the page takes from the browser.
+// None of it draws into the grid, and none of it changes what the game does
+// with a key.
 
 Module.pivrak = (() => {
   'use strict';
@@ -11,7 +14,11 @@ Module.pivrak = (() => {
   const rows = 25;
   const grid = document.getElementById('grid');
   const context = grid.getContext('2d', {alpha: false});
+  const stage = document.getElementById('stage');
+  const controls = document.getElementById('controls');
+  const newGame = document.getElementById('new-game');
   const screenText = document.getElementById('screen');
+  const spoken = document.getElementById('spoken');
   const keyInput = document.getElementById('keys');
 
   // The PC's sixteen colours, indexed by the low and high nibble of a cell's
@@ -25,6 +32,16 @@ Module.pivrak = (() => {
   const fontStack = "'DejaVu Sans Mono', 'Noto Sans Mono', 'Liberation Mono', 'Cascadia Mono', " +
       "Consolas, Menlo, 'Lucida Console', 'Courier New', monospace";
 
+  // On-screen keys where a finger is the pointer; the keyboard's text field
+  // takes the focus by itself only where the pointer is fine, since on a
+  // phone the focus raises a soft keyboard over the grid.
+  const touch = matchMedia('(pointer: coarse)').matches || 'ontouchstart' in window;
+  const fingerFirst = matchMedia('(pointer: coarse)').matches;
+  // Browsers refuse the .wasm to a page opened from a file (below).
+  const fromFile = window.location.protocol === 'file:';
+
+  let runEnded = false;
+
   // --- keys ---------------------------------------------------------------
 
   const queue = [];
@@ -32,6 +49,7 @@ Module.pivrak = (() => {
   let namedCodes = new Set();
 
   function enqueue(key, code, modifiers) {
+    if (runEnded) return;
     queue.push({key, code, modifiers});
     if (keyWaiter !== null) {
       const wake = keyWaiter;
@@ -63,6 +81,9 @@ Module.pivrak = (() => {
   const isOneCharacter = (text) => [...text].length === 1;
 
   document.addEventListener('keydown', (event) => {
+    // Once the run has ended every key is the browser's again (Tab reaches
+    // the new game).
+    if (runEnded) return;
     // During a composition (an input method, a dead key) the characters come
     // at its end, one key each.
     if (event.isComposing || event.keyCode === 229 || event.key === 'Dead') return;
@@ -93,10 +114,54 @@ Module.pivrak = (() => {
   const focusKeys = () => keyInput.focus({preventScroll: true});
   document.addEventListener('pointerdown', (event) => {
     event.preventDefault();
-    focusKeys();
+    if (!fingerFirst) focusKeys();
   });
-  window.addEventListener('focus', focusKeys);
-  focusKeys();
+  if (!fingerFirst) {
+    window.addEventListener('focus', focusKeys);
+    focusKeys();
+  }
+
+  // --- on-screen keys -------------------------------------------------------
+
+  // Each key is the keydown its key on a keyboard gives. It acts as the
+  // finger comes down, with the default prevented, so that the focus stays
+  // where it was; a click that no pointer brought (a screen reader's) acts
+  // too.
+  const screenKeys = [
+    {id: 'space', key: ' ', code: 'Space'},
+    {id: 'swap', key: 's', code: 'KeyS'},
+    {id: 'quit', key: 'q', code: 'KeyQ'},
+  ];
+  const clickAfterPointerMilliseconds = 1000;
+
+  function takeScreenKey({id, key, code}) {
+    const button = document.getElementById(id);
+    let pressedAt = -Infinity;
+    const release = () => button.classList.remove('pressed');
+    button.addEventListener('pointerdown', (event) => {
+      event.preventDefault();
+      event.stopPropagation();
+      if (event.pointerType === 'mouse' && event.button !== 0) return;
+      pressedAt = event.timeStamp;
+      button.classList.add('pressed');
+      enqueue(key, code, 0);
+    });
+    for (const type of ['pointerup', 'pointercancel', 'pointerleave']) {
+      button.addEventListener(type, release);
+    }
+    button.addEventListener('click', (event) => {
+      event.preventDefault();
+      if (event.timeStamp - pressedAt < clickAfterPointerMilliseconds) return;
+      enqueue(key, code, 0);
+    });
+    button.hidden = false;
+  }
+
+  if (touch && !fromFile) {
+    document.body.classList.add('touch');
+    screenKeys.forEach(takeScreenKey);
+    controls.hidden = false;
+  }
 
   // --- the screen -----------------------------------------------------------
 
@@ -106,6 +171,21 @@ Module.pivrak = (() => {
   const cursor = {row: 1, column: 1, shown: false};
   let frameAsked = false;
   let cell = {width: 0, height: 0, ascent: 0};
+
+  // The grid shows the whole screen where that leaves text at 12 px or more.
+  // On a touch screen, where large text matters more than blank cells, and
+  // where the whole screen would be smaller, it shows the screen's top left
+  // part that holds every cell drawn so far in this run: at least 48 columns
+  // and 20 rows, as much as a game fills, so that the grid keeps its size
+  // through a game, and more in blocks of 16 columns and 5 rows. The part
+  // only grows; no drawn cell is ever outside it.
+  const smallestLegibleSize = 12;
+  const largestSize = 32;
+  const smallestSize = 8;
+  const leastPart = {columns: 48, rows: 20};
+  const partStep = {columns: 16, rows: 5};
+  const drawnPart = {columns: 0, rows: 0};  // drawn cells so far
+  let shown = {columns, rows};  // the part of the screen the grid shows
 
   // The cell of a font size: the advance of M, and the height of the full
   // block, so that blocks and box lines meet from row to row.
@@ -117,27 +197,66 @@ Module.pivrak = (() => {
     return {width: context.measureText('M').width, height: ascent + descent, ascent};
   }
 
+  // The largest font from largestSize down to smallestSize whose grid of
+  // part fits the area.
+  function fitting(part, area) {
+    let size = largestSize;
+    let fitted = cellOf(size);
+    while (size > smallestSize &&
+        (fitted.width * part.columns > area.width || fitted.height * part.rows > area.height)) {
+      fitted = cellOf(--size);
+    }
+    return {part, size, cell: fitted};
+  }
+
+  const inBlocks = (count, least, step, most) =>
+    Math.min(most, least + Math.max(0, Math.ceil((count - least) / step)) * step);
+
   function layout() {
     const scale = window.devicePixelRatio || 1;
-    // The largest font from 32 px down to 8 px whose grid fits the window.
-    let size = 32;
-    cell = cellOf(size);
-    while (size > 8 &&
-        (cell.width * columns > window.innerWidth || cell.height * rows > window.innerHeight)) {
-      cell = cellOf(--size);
-    }
-    const width = Math.ceil(cell.width * columns);
-    const height = cell.height * rows;
+    const area = {width: stage.clientWidth, height: stage.clientHeight};
+    const whole = fitting({columns, rows}, area);
+    const part = fitting({
+      columns: inBlocks(drawnPart.columns, leastPart.columns, partStep.columns, columns),
+      rows: inBlocks(drawnPart.rows, leastPart.rows, partStep.rows, rows),
+    }, area);
+    const chosen = (touch ? whole.size >= part.size : whole.size >= smallestLegibleSize) ?
+      whole : part;
+    shown = chosen.part;
+    cell = chosen.cell;
+    const width = Math.ceil(cell.width * shown.columns);
+    const height = cell.height * shown.rows;
     grid.width = Math.round(width * scale);
     grid.height = Math.round(height * scale);
     grid.style.width = `${width}px`;
     grid.style.height = `${height}px`;
+    grid.dataset.columns = shown.columns;
+    grid.dataset.rows = shown.rows;
+    grid.dataset.fontSize = chosen.size;
     context.setTransform(scale, 0, 0, scale, 0, 0);
-    context.font = `${size}px ${fontStack}`;
+    context.font = `${chosen.size}px ${fontStack}`;
     context.textBaseline = 'alphabetic';
     context.fillStyle = palette[0];
     context.fillRect(0, 0, width, height);
     drawn.fill(0xffffffff);  // nothing drawn yet: every cell differs
+  }
+
+  // A cell is drawn when it shows a character or a colour other than black.
+  const isDrawn = (value) => (value & 0xffffff) > 32 || (value >>> 28 & 7) !== 0;
+
+  // Grows the drawn part to the cells the model now holds; true if it grew
+  // beyond what the grid shows.
+  function growDrawnPart() {
+    for (let index = 0; index < cellCount; ++index) {
+      if (!isDrawn(wanted[index])) continue;
+      drawnPart.rows = Math.max(drawnPart.rows, Math.floor(index / columns) + 1);
+      drawnPart.columns = Math.max(drawnPart.columns, (index % columns) + 1);
+    }
+    if (cursor.shown) {
+      drawnPart.rows = Math.max(drawnPart.rows, cursor.row);
+      drawnPart.columns = Math.max(drawnPart.columns, cursor.column);
+    }
+    return drawnPart.columns > shown.columns || drawnPart.rows > shown.rows;
   }
 
   function paintCell(index) {
@@ -166,7 +285,8 @@ Module.pivrak = (() => {
     drawn[index] = 0xffffffff;  // the cell is repainted once the cursor leaves
   }
 
-  function rowsText() {
+  // The rows as the model holds them, blanks trimmed at their ends.
+  function screenRows() {
     const lines = [];
     for (let row = 0; row < rows; ++row) {
       let line = '';
@@ -174,18 +294,19 @@ Module.pivrak = (() => {
         const character = wanted[row * columns + column] & 0xffffff;
         line += character < 32 ? ' ' : String.fromCodePoint(character);
       }
-      lines.push(line);
+      lines.push(line.trimEnd());
     }
-    return lines.join('\n');
+    return lines;
   }
 
   function draw() {
     frameAsked = false;
+    if (growDrawnPart()) layout();
     for (let index = 0; index < cellCount; ++index) {
       if (wanted[index] !== drawn[index]) paintCell(index);
     }
     if (cursor.shown) paintCursor();
-    const text = rowsText();
+    const text = screenRows().join('\n');
     if (screenText.textContent !== text) screenText.textContent = text;
   }
 
@@ -195,11 +316,77 @@ Module.pivrak = (() => {
     requestAnimationFrame(draw);
   }
 
-  window.addEventListener('resize', () => {
+  // A new size of the stage (a resize, a turn of the phone, the controls
+  // changing) refits the grid before the next frame is shown.
+  new ResizeObserver(() => {
     layout();
-    askFrame();
-  });
+    draw();
+  }).observe(stage);
   layout();
+
+  // --- the live region ------------------------------------------------------
+
+  // What the screen says (spoken.js) goes to the live region once the screen
+  // has held still for a moment, so that a burst of keys is said as its last
+  // state rather than queued.
+  const stillMilliseconds = 150;
+  const narrate = Module.makeNarrator();
+  let sayTimer = null;
+
+  function say() {
+    sayTimer = null;
+    const words = narrate(screenRows());
+    if (words !== '') spoken.textContent = words;
+  }
+
+  function sayWhenStill() {
+    if (sayTimer !== null) clearTimeout(sayTimer);
+    sayTimer = setTimeout(say, stillMilliseconds);
+  }
+
+  // --- before and after the run ---------------------------------------------
+
+  function ended() {
+    runEnded = true;
+    queue.length = 0;
+    for (const screenKey of screenKeys) document.getElementById(screenKey.id).hidden = true;
+    newGame.hidden = false;
+    controls.hidden = false;
+  }
+  newGame.addEventListener('click', () => window.location.reload());
+
+  // Text that the page writes into its own grid, from the top left, when the
+  // game cannot run.
+  function showText(lines) {
+    wanted.fill(7 << 24);
+    lines.forEach((line, row) => {
+      [...line].forEach((character, column) => {
+        wanted[row * columns + column] = character.codePointAt(0) | (7 << 24);
+      });
+    });
+    spoken.textContent = lines.map((line) => line.trim()).filter((line) => line !== '').join(' ');
+    askFrame();
+  }
+
+  // From a file the game is not started, and the grid says how to serve it.
+  if (fromFile) {
+    // Taking the instantiation over and never finishing it: the runtime waits
+    // for ever, quietly, instead of failing to fetch.
+    Module.instantiateWasm = () => ({});
+    showText([
+      'PIVRAK cannot start from a file.',
+      '',
+      'Browsers do not load its pivrak.wasm into a',
+      'page opened from a file:// address: the page',
+      'must be served over http. In the folder of',
+      'the source, run',
+      '',
+      '    make web-run',
+      '',
+      'and open the address it prints. Any web',
+      'server that serves this folder does as well.',
+    ]);
+  }
 
   return {
     // The game's side (platform/web).
@@ -224,6 +411,8 @@ Module.pivrak = (() => {
       cursor.column = cursorColumn;
       cursor.shown = cursorShown;
       askFrame();
+      sayWhenStill();
     },
+    runEnded: ended,
   };
 })();

@@ -1,12 +1,12 @@
-// What the browser test and the idle benchmark share: the built page served
+// What the browser tests and the idle benchmark share: the built page served
 // on 127.0.0.1, Debian's chromium (or the one CHROMIUM names, or the first on
-// PATH) driven by playwright-core with a fresh profile, and the screen read
-// from the page's #screen rows.
+// PATH) driven by playwright-core with fresh profiles, as a desktop or as a
+// phone, the screen read from the page's #screen rows and the live region
+// from the accessibility tree.
 
 import {spawnSync} from 'node:child_process';
-import {mkdtempSync, readFileSync, rmSync, statSync} from 'node:fs';
+import {readFileSync, statSync} from 'node:fs';
 import {createServer} from 'node:http';
-import {tmpdir} from 'node:os';
 import {extname, join, normalize, resolve} from 'node:path';
 
 import {chromium} from 'playwright-core';
@@ -50,33 +50,43 @@ function findChromium() {
   throw new Error('no chromium on PATH; set CHROMIUM to its path');
 }
 
-// A browser with a profile of its own, deleted at close. The sandbox stays on
-// but for root, where chromium will not start with it; the other flags keep
+export const DESKTOP = {viewport: {width: 1024, height: 768}};
+// A phone held upright: touch, a coarse pointer, no keyboard, 390 x 844 CSS
+// pixels at three device pixels each. PHONE_SIDEWAYS is the same turned.
+export const PHONE = {
+  viewport: {width: 390, height: 844}, screen: {width: 390, height: 844},
+  deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+  userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) ' +
+      'Chrome/126.0.0.0 Mobile Safari/537.36',
+};
+export const SIDEWAYS = {width: 844, height: 390};
+export const PHONE_SIDEWAYS = {...PHONE, viewport: SIDEWAYS, screen: SIDEWAYS};
+
+// A browser whose contexts are each a fresh profile, the desktop's
+// (`context`) and any other (`newContext(options)`). The sandbox stays on but
+// for root, where chromium will not start with it; the other flags keep
 // chromium off the network that a closed machine refuses.
 export async function launchBrowser() {
-  const profile = mkdtempSync(join(tmpdir(), 'pivrak-chromium-'));
-  const context = await chromium.launchPersistentContext(profile, {
+  const browser = await chromium.launch({
     executablePath: findChromium(),
     headless: true,
     chromiumSandbox: process.getuid?.() !== 0,
-    viewport: {width: 1024, height: 768},
     args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
       '--disable-component-update', '--disable-sync'],
   });
   return {
-    context,
-    close: async () => {
-      await context.close();
-      rmSync(profile, {recursive: true, force: true});
-    },
+    context: await browser.newContext(DESKTOP),
+    newContext: (options) => browser.newContext(options),
+    close: () => browser.close(),
   };
 }
 
 // A fresh page (a new game) with every page error and console error kept,
 // and a count of the timers it sets (window.timersSet).
 // Each screen model that the game hands to the page is logged with its time
-// (window.presented: {time, rows, cursorShown}), and each change of the #screen text
-// (window.screenLog: {time, text}), from the first.
+// (window.presented: {time, rows, cursorShown}), each change of the #screen text
+// (window.screenLog: {time, text}) and each text of the live region
+// (window.spokenLog), from the first.
 export async function openGame(context, url) {
   const page = await context.newPage();
   const errors = [];
@@ -94,6 +104,7 @@ export async function openGame(context, url) {
     };
     window.presented = [];
     window.screenLog = [];
+    window.spokenLog = [];
     // pivrak.js takes this object as its Module; the page's part joins it as
     // Module.pivrak, whose present the log wraps.
     const module = {};
@@ -117,10 +128,12 @@ export async function openGame(context, url) {
     });
     window.Module = module;
     document.addEventListener('DOMContentLoaded', () => {
+      const watch = (id, change) => new MutationObserver(change).observe(
+          document.getElementById(id), {childList: true, characterData: true, subtree: true});
       const screen = document.getElementById('screen');
-      new MutationObserver(() => {
-        window.screenLog.push({time: performance.now(), text: screen.textContent});
-      }).observe(screen, {childList: true, characterData: true, subtree: true});
+      watch('screen', () => window.screenLog.push({time: performance.now(), text: screen.textContent}));
+      const spoken = document.getElementById('spoken');
+      watch('spoken', () => window.spokenLog.push(spoken.textContent));
     });
   });
   await page.goto(url);
@@ -135,15 +148,53 @@ export async function screenRows(page) {
   return rows;
 }
 
-// Polls the screen every 10 ms until predicate(rows) holds; returns the rows.
+// Polls the screen every 10 ms until predicate(rows) holds (or the promise it
+// returns resolves to a value that does); returns the rows.
 export async function waitRows(page, predicate, what, timeout = 10000) {
   const deadline = Date.now() + timeout;
   for (;;) {
     const rows = await screenRows(page);
-    if (predicate(rows)) return rows;
+    if (await predicate(rows)) return rows;
     if (Date.now() > deadline) {
       throw new Error(`timed out waiting for ${what}; screen:\n${rows.join('\n')}`);
     }
     await new Promise((done) => setTimeout(done, 10));
+  }
+}
+
+// What the live region holds, as the accessibility tree has it: the text of
+// the node of role status, which must be polite.
+export async function spokenText(page) {
+  const cdp = await page.context().newCDPSession(page);
+  try {
+    const {nodes} = await cdp.send('Accessibility.getFullAXTree');
+    const byId = new Map(nodes.map((node) => [node.nodeId, node]));
+    const regions = nodes.filter((node) => node.role?.value === 'status');
+    if (regions.length !== 1) throw new Error(`${regions.length} status regions`);
+    const live = regions[0].properties?.find((property) => property.name === 'live');
+    if (live?.value.value !== 'polite') throw new Error(`the status region is ${live?.value.value}`);
+    const texts = [];
+    const walk = (node) => {
+      if (node.role?.value === 'StaticText') texts.push(node.name.value);
+      else for (const id of node.childIds ?? []) walk(byId.get(id));
+    };
+    walk(regions[0]);
+    return texts.join('');
+  } finally {
+    await cdp.detach();
+  }
+}
+
+// Polls the live region every 20 ms until it holds the text; returns it.
+export async function waitSpoken(page, text, what, timeout = 10000) {
+  const deadline = Date.now() + timeout;
+  for (;;) {
+    const spoken = await spokenText(page);
+    if (spoken === text) return spoken;
+    if (Date.now() > deadline) {
+      throw new Error(`timed out waiting for ${what} in the live region: ` +
+          `${JSON.stringify(text)}; it holds ${JSON.stringify(spoken)}`);
+    }
+    await new Promise((done) => setTimeout(done, 20));
   }
 }

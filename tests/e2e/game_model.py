@@ -2,16 +2,24 @@
 independently of the program: the places on the board and the rows it shows,
 the title and its attract loop, the play loop as a model (cursor, letters,
 moves), a plan of keys that restores the word, the result lines with the
-number format, and the byte stream that redirected output carries.
+number format, the byte stream that redirected output carries, and what the
+page's live region says of each screen.
 
 Pure: no terminal and no process. Screens are 25 rows with trailing blanks
 trimmed, index 0 being row 1, as a capture of the terminal gives them.
+
+Run as `python3 game_model.py --serve`, it answers the tests in other
+languages: one JSON request a line on standard input, {"call": name, "args":
+[...]} for a name in SERVED, one JSON reply a line on standard output,
+{"result": ...} or {"error": text}; "constants" gives the constants above.
 """
 
 import decimal
+import json
 import math
 import re
 import struct
+import sys
 
 ROWS, COLUMNS = 25, 80
 
@@ -28,6 +36,8 @@ REVEAL_PAUSE_STEPS = 80
 # The attract loop's whole length is its ten pauses.
 ATTRACT_SECONDS = ATTRACT_PIECES * PIECE_PAUSE_STEPS * PAUSE_STEP_SECONDS
 FAREWELL = "QUITER!!!"
+# Where the farewell stands after Q at the title, at the start prompt and in play.
+TITLE_FAREWELL_ROW = PIECE_ROW + 1
 
 # --- places on the board, 1-based ------------------------------------------
 
@@ -45,6 +55,8 @@ UPPER_MARK_ROW, PLAY_ROW, LOWER_MARK_ROW = 13, 14, 15
 PLAY_COLUMN = 18  # letter i at PLAY_COLUMN + i, marks at PLAY_COLUMN + cursor
 MARK = "--"
 RESULT_ROW = 17  # the three result lines stand on rows 17 to 19
+PROMPT_FAREWELL_ROW = PROMPT_ROW + 2
+PLAY_FAREWELL_ROW = LOWER_MARK_ROW + 2
 
 # Row starts up to the word and the arrangement, as a capture shows them.
 WORD_ROW_START = " " * (WORD_COLUMN - 1) + WORD_LABEL
@@ -124,6 +136,13 @@ def solved_rows(play, seconds):
     """The last screen of a solved game."""
     rows = played_rows(play)
     rows[RESULT_ROW - 1:RESULT_ROW + 2] = result_rows(seconds, play.moves)
+    return rows
+
+
+def farewell_rows(rows, row):
+    """The screen after Q: the rows as they stood, the farewell on the given row."""
+    rows = padded(rows)
+    put(rows, row, 1, FAREWELL)
     return rows
 
 
@@ -291,6 +310,90 @@ SECONDS_ROW = re.compile(r"It took you : (\d+)  Secs\.")
 MOVES_ROW = re.compile(r"You Used :(.*?)  Moves\.")
 
 
+# --- what the page's live region says --------------------------------------
+
+# Signs that a screen reader leaves out at its usual punctuation level, by
+# name when a word is spelled.
+SIGN_NAMES = {
+    "!": "exclamation mark", "?": "question mark", "-": "dash", "&": "ampersand",
+    "'": "apostrophe", "@": "at sign", "#": "number sign", "$": "dollar sign",
+    "%": "percent sign", "^": "caret", "*": "asterisk", "(": "left parenthesis",
+    ")": "right parenthesis",
+}
+
+
+def spelled(letters):
+    """Letters apart, so that a screen reader spells them: "L C K"."""
+    return " ".join(SIGN_NAMES.get(letter, letter) for letter in letters)
+
+
+def in_words(line):
+    """A row of text as a screen reader should hear it: blanks run together,
+    none before a colon, key names out of their brackets ("[SpaceBar]" is
+    "Space Bar"), a closing "..." one full stop, "/" between words "per"."""
+    text = re.sub(r" +", " ", line.strip()).replace(" :", ":")
+    text = re.sub(r"\[([^\]]*)\]", lambda m: re.sub(r"([a-z])([A-Z])", r"\1 \2", m[1]), text)
+    text = re.sub(r"\.\.\.$", ".", text)
+    return re.sub(r"(\w)/(\w)", r"\1 per \2", text)
+
+
+def spoken_title():
+    """The title and its three lines, said once as the title appears."""
+    return in_words(TITLE_ROWS[0]) + ". " + in_words(" ".join(TITLE_ROWS[2:]))
+
+
+def spoken_board(word, arrangement):
+    """The board and the start prompt as they appear."""
+    return (f"Your word is {word}. The scrambled word is {spelled(arrangement)}. "
+            + in_words(PROMPT))
+
+
+def spoken_play(play):
+    """The arrangement and the pair under the cursor."""
+    p = play.position
+    return f"{spelled(play.arrangement)}, cursor on {spelled(play.arrangement[p - 1:p + 1])}"
+
+
+def spoken_report(seconds, moves):
+    return " ".join(in_words(row) for row in result_rows(seconds, moves))
+
+
+SPOKEN_FAREWELL = in_words(FAREWELL)
+
+
+def play_through(word, arrangement, keys, seconds=None):
+    """A play from its first pass through the given key texts, for the tests
+    that cannot hold a Play: the screen and what the live region holds when
+    play starts ("start") and after each key ("steps"; a key that changes
+    nothing on the screen leaves the region as it was), until the word is
+    solved. The solving step's screen and words carry the report when
+    `seconds` is given."""
+    play = Play(word, arrangement)
+    start = {"rows": played_rows(play), "spoken": spoken_play(play)}
+    steps = []
+    rows, spoken = start["rows"], start["spoken"]
+    for key in keys:
+        done = play.press(key)
+        if play.solved and seconds is not None:
+            new_rows = solved_rows(play, seconds)
+            spoken = spoken_play(play) + ". " + spoken_report(seconds, play.moves)
+        else:
+            new_rows = played_rows(play)
+            if new_rows != rows:
+                spoken = spoken_play(play)
+        rows = new_rows
+        steps.append({"key": key, "done": done, "rows": rows, "spoken": spoken,
+                      "moves": play.moves})
+        if play.solved:
+            break
+    return {"start": start, "steps": steps, "solved": play.solved}
+
+
+def keys_to_solve(word, arrangement, swap_keys="sS"):
+    """solving_keys for a board given as texts."""
+    return solving_keys(Play(word, arrangement), swap_keys)
+
+
 # --- redirected output -----------------------------------------------------
 
 CRLF = b"\r\n"
@@ -347,3 +450,44 @@ def play_stream(play, keys):
 
 def report_stream(seconds, moves):
     return stream_lines("", "", *result_rows(seconds, moves), "")
+
+
+# --- answers for tests in other languages ----------------------------------
+
+def constants():
+    """Every constant above that JSON holds; a pattern as its source."""
+    found = {}
+    for name, value in globals().items():
+        if not name.isupper():
+            continue
+        if isinstance(value, re.Pattern):
+            value = value.pattern
+        try:
+            json.dumps(value)
+        except TypeError:  # bytes, and the functions served
+            continue
+        found[name] = value
+    return found
+
+
+SERVED = {function.__name__: function for function in (
+    constants, title_rows, board_rows, revealed_rows, farewell_rows, read_board, mark_row,
+    play_row, result_rows, number_item, keys_to_solve, play_through, spelled, in_words,
+    spoken_title, spoken_board, spoken_report)}
+
+
+def serve(requests, replies):
+    for line in requests:
+        request = json.loads(line)
+        try:
+            reply = {"result": SERVED[request["call"]](*request.get("args", []))}
+        except Exception as error:  # the asking test reports it
+            reply = {"error": f"{type(error).__name__}: {error}"}
+        replies.write(json.dumps(reply) + "\n")
+        replies.flush()
+
+
+if __name__ == "__main__":
+    if sys.argv[1:] != ["--serve"]:
+        sys.exit("usage: game_model.py --serve")
+    serve(sys.stdin, sys.stdout)

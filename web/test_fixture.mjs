@@ -1,0 +1,71 @@
+// What the browser tests share (node web/browser_test.mjs build-web/page):
+// the built page served, one chromium, the game model; a fresh game for each
+// test, whose page errors fail it; and the steps of a game that several
+// tests take.
+
+import assert from 'node:assert/strict';
+import {after, before} from 'node:test';
+
+import {startModel} from './game_model.mjs';
+import {launchBrowser, openGame, servePage, waitRows} from './page_session.mjs';
+
+export const pageFolder = process.argv[2] ??
+    new URL('../build-web/page', import.meta.url).pathname;
+// Filled before the first test: server, browser, model.
+export const session = {};
+
+before(async () => {
+  session.model = await startModel();
+  session.server = await servePage(pageFolder);
+  session.browser = await launchBrowser();
+});
+
+after(async () => {
+  await session.browser?.close();
+  session.server?.close();
+  session.model?.close();
+});
+
+// A fresh game in the context (the desktop's unless given); at the end of
+// the test, its page errors fail it.
+export async function withGame(body, context = session.browser.context) {
+  const game = await openGame(context, session.server.url);
+  try {
+    await body(game.page);
+    assert.deepEqual(game.errors, []);
+  } finally {
+    await game.page.close();
+  }
+}
+
+export const isTitle = (rows) => session.model.TITLE_ROWS.every((row, i) => rows[i] === row);
+
+const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
+export const rowsAre = (expected) => (rows) => same(rows, expected);
+
+// Waits for the board at the start prompt; returns {word, arrangement}.
+export async function waitBoard(page) {
+  let board = null;
+  await waitRows(page, async (rows) => {
+    board = await session.model.read_board(rows);
+    return board !== null;
+  }, 'the board');
+  const [word, arrangement] = board;
+  return {word, arrangement};
+}
+
+// Waits for the first pass of play: the whole letters between the marks.
+// Returns the model's play of the board (play_through without keys).
+export async function waitPlay(page, board) {
+  const play = await session.model.play_through(board.word, board.arrangement, []);
+  await waitRows(page, rowsAre(play.start.rows), 'play');
+  return play;
+}
+
+// The seconds of a solved game's report, once it stands.
+export async function waitSeconds(page) {
+  const {RESULT_ROW, SECONDS_ROW} = session.model;
+  const pattern = new RegExp(`^${SECONDS_ROW}$`);
+  const rows = await waitRows(page, (r) => pattern.test(r[RESULT_ROW - 1]), 'the results');
+  return Number(pattern.exec(rows[RESULT_ROW - 1])[1]);
+}
