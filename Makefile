@@ -7,6 +7,7 @@
 #   make lint     clang-format check and clang-tidy over the project's sources
 #   make package  the packages of the release build (the Debian package here)
 #   make test-package  build the Debian package, lintian it, install it in a scratch root
+#   make test-reproducible  build every artefact twice in two folders and compare them
 #   make install  PREFIX=/usr/local DESTDIR=
 #   make windows  cross-build pivrak.exe with mingw-w64 (test-windows, package-windows)
 BUILD ?= build
@@ -19,6 +20,14 @@ DESTDIR ?=
 CMAKE_GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Unix Makefiles")
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
+# The times that the archives, the packages and pivrak.exe carry: the last
+# commit's, so that a build can be repeated bit for bit; without git, a fixed
+# date (the first release's).
+ifndef SOURCE_DATE_EPOCH
+SOURCE_DATE_EPOCH := $(or $(shell git log -1 --format=%ct 2>/dev/null),1797811200)
+endif
+export SOURCE_DATE_EPOCH
+
 # The project's own sources, for lint.
 LINT_DIRS := app bench console fuzz game platform tests
 LINT_SOURCES = $(shell find $(LINT_DIRS) -name '*.cpp' -o -name '*.h' | sort)
@@ -29,7 +38,7 @@ PACKAGES := package-deb package-windows
 PACKAGE_DIR = $(BUILD)/packages
 
 .PHONY: all build run test test-sanitize test-libcxx bench fuzz lint install clean
-.PHONY: package package-deb test-package
+.PHONY: package package-deb test-package test-reproducible
 
 all: build
 
@@ -88,12 +97,20 @@ lint: $(BUILD)/CMakeCache.txt
 
 package: $(PACKAGES)
 
+# The umask is Debian's, so that the package's modes do not follow the
+# builder's.
 package-deb: build
 	rm -f $(PACKAGE_DIR)/*.deb
-	cpack --config $(BUILD)/CPackConfig.cmake -G DEB -B $(PACKAGE_DIR)
+	umask 022 && cpack --config $(BUILD)/CPackConfig.cmake -G DEB -B $(PACKAGE_DIR)
 
 test-package: package-deb
 	cmake/check_deb_package.sh $(wildcard $(PACKAGE_DIR)/*.deb)
+
+# The release build, the Debian package, pivrak.exe, its zip and the page,
+# made twice from copies of the sources in two folders, and compared.
+REPRODUCIBLE_BUILD ?= build-reproducible
+test-reproducible:
+	cmake/check_reproducible.sh $(REPRODUCIBLE_BUILD) $(JOBS)
 
 install: build
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
