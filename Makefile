@@ -19,6 +19,10 @@ PREFIX ?= /usr/local
 DESTDIR ?=
 CMAKE_GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Unix Makefiles")
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# WERROR=ON: a warning in the project's own code fails the build (CI sets it).
+WERROR ?= OFF
+# More settings for every configure, e.g. CMAKE_ARGS=-DPIVRAK_TESTS=OFF.
+CMAKE_ARGS ?=
 
 # The times that the archives, the packages and pivrak.exe carry: the last
 # commit's, so that a build can be repeated bit for bit; without git, a fixed
@@ -27,6 +31,14 @@ ifndef SOURCE_DATE_EPOCH
 SOURCE_DATE_EPOCH := $(or $(shell git log -1 --format=%ct 2>/dev/null),1797811200)
 endif
 export SOURCE_DATE_EPOCH
+
+# $(call configure,FOLDER,SETTINGS[,WRAPPER]): cmake -S . -B FOLDER. A
+# configure that fails takes its cache with it, so that the next one starts
+# afresh instead of building on what it left.
+define configure
+$(3) cmake -S . -B $(1) -G "$(CMAKE_GENERATOR)" -DPIVRAK_WERROR=$(WERROR) $(2) $(CMAKE_ARGS) || \
+  { rm -rf $(1)/CMakeCache.txt $(1)/CMakeFiles; exit 1; }
+endef
 
 # The project's own sources, for lint.
 LINT_DIRS := app bench console fuzz game platform tests
@@ -43,8 +55,7 @@ PACKAGE_DIR = $(BUILD)/packages
 all: build
 
 $(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -G "$(CMAKE_GENERATOR)" -DCMAKE_BUILD_TYPE=Release \
-	  -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX))
 
 build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
@@ -57,7 +68,7 @@ test: build
 
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize:
-	cmake -S . -B $(SANITIZE_BUILD) -G "$(CMAKE_GENERATOR)" -DCMAKE_BUILD_TYPE=Debug -DPIVRAK_SANITIZE=ON
+	$(call configure,$(SANITIZE_BUILD),-DCMAKE_BUILD_TYPE=Debug -DPIVRAK_SANITIZE=ON)
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
 
@@ -65,10 +76,10 @@ test-sanitize:
 # them: GoogleTest from its sources with the same library, never an installed
 # one built for libstdc++. The end-to-end tests need nothing of this build.
 test-libcxx:
-	cmake -S . -B $(LIBCXX_BUILD) -G "$(CMAKE_GENERATOR)" -DCMAKE_BUILD_TYPE=Release \
+	$(call configure,$(LIBCXX_BUILD),-DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 	  -DCMAKE_CXX_FLAGS=-stdlib=libc++ -DCMAKE_EXE_LINKER_FLAGS=-stdlib=libc++ \
-	  -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
+	  -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON)
 	cmake --build $(LIBCXX_BUILD) -j $(JOBS)
 	@if ldd $(LIBCXX_BUILD)/tests/pivrak_unit_tests | grep -q 'libstdc++'; then \
 	  echo "test-libcxx: the unit tests link libstdc++" >&2; exit 1; fi
@@ -81,8 +92,8 @@ bench: build
 	  else echo "bench-web skipped: no emscripten"; fi
 
 fuzz:
-	cmake -S . -B $(FUZZ_BUILD) -G "$(CMAKE_GENERATOR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCMAKE_CXX_COMPILER=clang++ -DPIVRAK_FUZZ=ON -DPIVRAK_TESTS=OFF
+	$(call configure,$(FUZZ_BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_COMPILER=clang++ -DPIVRAK_FUZZ=ON -DPIVRAK_TESTS=OFF)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	fuzz/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
@@ -110,7 +121,7 @@ test-package: package-deb
 # made twice from copies of the sources in two folders, and compared.
 REPRODUCIBLE_BUILD ?= build-reproducible
 test-reproducible:
-	cmake/check_reproducible.sh $(REPRODUCIBLE_BUILD) $(JOBS)
+	WERROR=$(WERROR) cmake/check_reproducible.sh $(REPRODUCIBLE_BUILD) $(JOBS)
 
 install: build
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
@@ -132,8 +143,7 @@ WEB_ENV := NODE_PATH=$${NODE_PATH:-/usr/share/nodejs}
 .PHONY: web web-run test-web bench-web clean-web
 
 $(WEB_BUILD)/CMakeCache.txt:
-	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -G "$(CMAKE_GENERATOR)" -DCMAKE_BUILD_TYPE=Release \
-	  -DCMAKE_CROSSCOMPILING_EMULATOR=node
+	$(call configure,$(WEB_BUILD),-DCMAKE_BUILD_TYPE=Release -DCMAKE_CROSSCOMPILING_EMULATOR=node,$(WEB_ENV) emcmake)
 
 web: $(WEB_BUILD)/CMakeCache.txt
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
@@ -161,8 +171,8 @@ WINDOWS_ZIP ?= $(WINDOWS_BUILD)/pivrak-windows.zip
 .PHONY: windows test-windows package-windows clean-windows
 
 $(WINDOWS_BUILD)/CMakeCache.txt:
-	cmake -S . -B $(WINDOWS_BUILD) -G "$(CMAKE_GENERATOR)" -DCMAKE_BUILD_TYPE=Release \
-	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
+	$(call configure,$(WINDOWS_BUILD),-DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake)
 
 windows: $(WINDOWS_BUILD)/CMakeCache.txt
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)

@@ -44,7 +44,8 @@ done
 # The builds get no make settings of the caller's but these.
 build() {
   env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL \
-    make -C "$1" "${targets[@]}" JOBS="$jobs"
+    make -C "$1" "${targets[@]}" JOBS="$jobs" WERROR="${WERROR:-OFF}" \
+      CMAKE_ARGS=-DPIVRAK_TESTS=OFF
 }
 (umask 022 && TZ=UTC+12 LC_ALL=C build "$first") >"$scratch/one.log" 2>&1 &
 first_job=$!
