@@ -5,7 +5,7 @@
 #   make bench    whole-process benchmarks of the built binary
 #   make fuzz     run each fuzz target for FUZZ_SECONDS (clang, libFuzzer)
 #   make lint     clang-format check and clang-tidy over the project's sources
-#   make package  the packages of the release build (the Debian package here)
+#   make package  the Debian package of the release build
 #   make test-package  build the Debian package, lintian it, install it in a scratch root
 #   make test-reproducible  build every artefact twice in two folders and compare them
 #   make install  PREFIX=/usr/local DESTDIR=
@@ -45,8 +45,6 @@ LINT_DIRS := app bench console fuzz game platform tests
 LINT_SOURCES = $(shell find $(LINT_DIRS) -name '*.cpp' -o -name '*.h' | sort)
 LINT_PATTERN := ^$(CURDIR)/($(shell echo $(LINT_DIRS) | tr ' ' '|'))/
 
-# Every package `make package` makes: the Debian package and the Windows zip.
-PACKAGES := package-deb package-windows
 PACKAGE_DIR = $(BUILD)/packages
 
 .PHONY: all build run test test-sanitize test-libcxx bench fuzz lint install clean
@@ -106,7 +104,7 @@ lint: $(BUILD)/CMakeCache.txt
 	  grep -E '$(LINT_PATTERN)' | sort -u | \
 	  xargs -r -n 1 -P $(JOBS) clang-tidy -p $(BUILD) --quiet --warnings-as-errors='*'
 
-package: $(PACKAGES)
+package: package-deb
 
 # The umask is Debian's, so that the package's modes do not follow the
 # builder's.
