@@ -43,7 +43,6 @@ endef
 # The project's own sources, for lint.
 LINT_DIRS := app bench console fuzz game platform tests
 LINT_SOURCES = $(shell find $(LINT_DIRS) -name '*.cpp' -o -name '*.h' | sort)
-LINT_PATTERN := ^$(CURDIR)/($(shell echo $(LINT_DIRS) | tr ' ' '|'))/
 
 PACKAGE_DIR = $(BUILD)/packages
 
@@ -97,12 +96,16 @@ fuzz:
 
 # Layout as .clang-format has it, then clang-tidy with .clang-tidy over every
 # translation unit of the project in the release build's compile_commands.json
-# (its headers come with them). Any finding fails.
+# (its headers come with them), then over those that only the Windows build
+# or only the page compiles (lint-windows, lint-web: where mingw-w64 and
+# emscripten are installed). Any finding fails.
 lint: $(BUILD)/CMakeCache.txt
 	clang-format --dry-run --Werror $(LINT_SOURCES)
-	sed -n 's/^ *"file": "\(.*\)",\{0,1\}$$/\1/p' $(BUILD)/compile_commands.json | \
-	  grep -E '$(LINT_PATTERN)' | sort -u | \
-	  xargs -r -n 1 -P $(JOBS) clang-tidy -p $(BUILD) --quiet --warnings-as-errors='*'
+	cmake/tidy.py --jobs $(JOBS) $(BUILD) $(LINT_DIRS)
+	@if command -v $(MINGW_CXX) >/dev/null; then $(MAKE) --no-print-directory lint-windows; \
+	  else echo "lint-windows skipped: no $(MINGW_CXX)"; fi
+	@if command -v emcc >/dev/null; then $(MAKE) --no-print-directory lint-web; \
+	  else echo "lint-web skipped: no emscripten"; fi
 
 package: package-deb
 
@@ -138,7 +141,7 @@ WEB_PORT ?= 8080
 # emulator for the tests is plain node.
 WEB_ENV := NODE_PATH=$${NODE_PATH:-/usr/share/nodejs}
 
-.PHONY: web web-run test-web bench-web clean-web
+.PHONY: web web-run test-web bench-web lint-web clean-web
 
 $(WEB_BUILD)/CMakeCache.txt:
 	$(call configure,$(WEB_BUILD),-DCMAKE_BUILD_TYPE=Release -DCMAKE_CROSSCOMPILING_EMULATOR=node,$(WEB_ENV) emcmake)
@@ -158,6 +161,9 @@ bench-web: web
 	@[ -d web/node_modules/playwright-core ] || (cd web && npm ci)
 	node web/bench_idle.mjs $(WEB_BUILD)/page
 
+lint-web: $(WEB_BUILD)/CMakeCache.txt $(BUILD)/CMakeCache.txt
+	$(WEB_ENV) cmake/tidy.py --jobs $(JOBS) --skip $(BUILD) $(WEB_BUILD) $(LINT_DIRS)
+
 clean: clean-web
 clean-web:
 	rm -rf $(WEB_BUILD)
@@ -166,7 +172,8 @@ clean-web:
 # build folder, its wine server ended after the tests), and the .zip.
 WINDOWS_BUILD ?= build-windows
 WINDOWS_ZIP ?= $(WINDOWS_BUILD)/pivrak-windows.zip
-.PHONY: windows test-windows package-windows clean-windows
+.PHONY: windows test-windows package-windows lint-windows clean-windows
+MINGW_CXX := x86_64-w64-mingw32-g++-posix
 
 $(WINDOWS_BUILD)/CMakeCache.txt:
 	$(call configure,$(WINDOWS_BUILD),-DCMAKE_BUILD_TYPE=Release \
@@ -183,6 +190,9 @@ test-windows: windows build
 # pivrak.exe, README.txt and the manual as pivrak.txt, in a folder pivrak/.
 package-windows: windows
 	python3 platform/windows/package_zip.py $(WINDOWS_BUILD)/app/pivrak.exe . $(WINDOWS_ZIP)
+
+lint-windows: $(WINDOWS_BUILD)/CMakeCache.txt $(BUILD)/CMakeCache.txt
+	cmake/tidy.py --jobs $(JOBS) --skip $(BUILD) $(WINDOWS_BUILD) $(LINT_DIRS)
 
 clean: clean-windows
 clean-windows:
