@@ -31,6 +31,13 @@ artefacts=(
 )
 targets=(build package-deb windows package-windows web)
 
+# The folder is emptied first: never the sources or a folder above them.
+case "$(pwd -P)/" in
+  "$(realpath -m "$scratch")/"*)
+    echo "$0: $scratch holds the sources" >&2
+    exit 2
+    ;;
+esac
 rm -rf "$scratch"
 first=$scratch/one/pivrak
 second=$scratch/second-copy/of-the/sources
