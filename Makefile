@@ -5,8 +5,9 @@
 #   make bench    whole-process benchmarks of the built binary
 #   make fuzz     run each fuzz target for FUZZ_SECONDS (clang, libFuzzer)
 #   make lint     clang-format check and clang-tidy over the project's sources
-#   make package  the packages of the release build (the Debian package here)
+#   make package  the Debian package of the release build
 #   make test-package  build the Debian package, lintian it, install it in a scratch root
+#   make test-reproducible  build every artefact twice in two folders and compare them
 #   make install  PREFIX=/usr/local DESTDIR=
 #   make windows  cross-build pivrak.exe with mingw-w64 (test-windows, package-windows)
 BUILD ?= build
@@ -18,24 +19,40 @@ PREFIX ?= /usr/local
 DESTDIR ?=
 CMAKE_GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Unix Makefiles")
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# WERROR=ON: a warning in the project's own code fails the build (CI sets it).
+WERROR ?= OFF
+# More settings for every configure, e.g. CMAKE_ARGS=-DPIVRAK_TESTS=OFF.
+CMAKE_ARGS ?=
+
+# The times that the archives, the packages and pivrak.exe carry: the last
+# commit's, so that a build can be repeated bit for bit; without git, a fixed
+# date (the first release's).
+ifndef SOURCE_DATE_EPOCH
+SOURCE_DATE_EPOCH := $(or $(shell git log -1 --format=%ct 2>/dev/null),1797811200)
+endif
+export SOURCE_DATE_EPOCH
+
+# $(call configure,FOLDER,SETTINGS[,WRAPPER]): cmake -S . -B FOLDER. A
+# configure that fails takes its cache with it, so that the next one starts
+# afresh instead of building on what it left.
+define configure
+$(3) cmake -S . -B $(1) -G "$(CMAKE_GENERATOR)" -DPIVRAK_WERROR=$(WERROR) $(2) $(CMAKE_ARGS) || \
+  { rm -rf $(1)/CMakeCache.txt $(1)/CMakeFiles; exit 1; }
+endef
 
 # The project's own sources, for lint.
 LINT_DIRS := app bench console fuzz game platform tests
 LINT_SOURCES = $(shell find $(LINT_DIRS) -name '*.cpp' -o -name '*.h' | sort)
-LINT_PATTERN := ^$(CURDIR)/($(shell echo $(LINT_DIRS) | tr ' ' '|'))/
 
-# Every package `make package` makes: the Debian package and the Windows zip.
-PACKAGES := package-deb package-windows
 PACKAGE_DIR = $(BUILD)/packages
 
 .PHONY: all build run test test-sanitize test-libcxx bench fuzz lint install clean
-.PHONY: package package-deb test-package
+.PHONY: package package-deb test-package test-reproducible
 
 all: build
 
 $(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -G "$(CMAKE_GENERATOR)" -DCMAKE_BUILD_TYPE=Release \
-	  -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX))
 
 build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
@@ -48,7 +65,7 @@ test: build
 
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize:
-	cmake -S . -B $(SANITIZE_BUILD) -G "$(CMAKE_GENERATOR)" -DCMAKE_BUILD_TYPE=Debug -DPIVRAK_SANITIZE=ON
+	$(call configure,$(SANITIZE_BUILD),-DCMAKE_BUILD_TYPE=Debug -DPIVRAK_SANITIZE=ON)
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
 
@@ -56,10 +73,10 @@ test-sanitize:
 # them: GoogleTest from its sources with the same library, never an installed
 # one built for libstdc++. The end-to-end tests need nothing of this build.
 test-libcxx:
-	cmake -S . -B $(LIBCXX_BUILD) -G "$(CMAKE_GENERATOR)" -DCMAKE_BUILD_TYPE=Release \
+	$(call configure,$(LIBCXX_BUILD),-DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 	  -DCMAKE_CXX_FLAGS=-stdlib=libc++ -DCMAKE_EXE_LINKER_FLAGS=-stdlib=libc++ \
-	  -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
+	  -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON)
 	cmake --build $(LIBCXX_BUILD) -j $(JOBS)
 	@if ldd $(LIBCXX_BUILD)/tests/pivrak_unit_tests | grep -q 'libstdc++'; then \
 	  echo "test-libcxx: the unit tests link libstdc++" >&2; exit 1; fi
@@ -72,28 +89,40 @@ bench: build
 	  else echo "bench-web skipped: no emscripten"; fi
 
 fuzz:
-	cmake -S . -B $(FUZZ_BUILD) -G "$(CMAKE_GENERATOR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCMAKE_CXX_COMPILER=clang++ -DPIVRAK_FUZZ=ON -DPIVRAK_TESTS=OFF
+	$(call configure,$(FUZZ_BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_COMPILER=clang++ -DPIVRAK_FUZZ=ON -DPIVRAK_TESTS=OFF)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	fuzz/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 # Layout as .clang-format has it, then clang-tidy with .clang-tidy over every
 # translation unit of the project in the release build's compile_commands.json
-# (its headers come with them). Any finding fails.
+# (its headers come with them), then over those that only the Windows build
+# or only the page compiles (lint-windows, lint-web: where mingw-w64 and
+# emscripten are installed). Any finding fails.
 lint: $(BUILD)/CMakeCache.txt
 	clang-format --dry-run --Werror $(LINT_SOURCES)
-	sed -n 's/^ *"file": "\(.*\)",\{0,1\}$$/\1/p' $(BUILD)/compile_commands.json | \
-	  grep -E '$(LINT_PATTERN)' | sort -u | \
-	  xargs -r -n 1 -P $(JOBS) clang-tidy -p $(BUILD) --quiet --warnings-as-errors='*'
+	cmake/tidy.py --jobs $(JOBS) $(BUILD) $(LINT_DIRS)
+	@if command -v $(MINGW_CXX) >/dev/null; then $(MAKE) --no-print-directory lint-windows; \
+	  else echo "lint-windows skipped: no $(MINGW_CXX)"; fi
+	@if command -v emcc >/dev/null; then $(MAKE) --no-print-directory lint-web; \
+	  else echo "lint-web skipped: no emscripten"; fi
 
-package: $(PACKAGES)
+package: package-deb
 
+# The umask is Debian's, so that the package's modes do not follow the
+# builder's.
 package-deb: build
 	rm -f $(PACKAGE_DIR)/*.deb
-	cpack --config $(BUILD)/CPackConfig.cmake -G DEB -B $(PACKAGE_DIR)
+	umask 022 && cpack --config $(BUILD)/CPackConfig.cmake -G DEB -B $(PACKAGE_DIR)
 
 test-package: package-deb
 	cmake/check_deb_package.sh $(wildcard $(PACKAGE_DIR)/*.deb)
+
+# The release build, the Debian package, pivrak.exe, its zip and the page,
+# made twice from copies of the sources in two folders, and compared.
+REPRODUCIBLE_BUILD ?= build-reproducible
+test-reproducible:
+	WERROR=$(WERROR) cmake/check_reproducible.sh $(REPRODUCIBLE_BUILD) $(JOBS)
 
 install: build
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
@@ -112,11 +141,10 @@ WEB_PORT ?= 8080
 # emulator for the tests is plain node.
 WEB_ENV := NODE_PATH=$${NODE_PATH:-/usr/share/nodejs}
 
-.PHONY: web web-run test-web bench-web clean-web
+.PHONY: web web-run test-web bench-web lint-web clean-web
 
 $(WEB_BUILD)/CMakeCache.txt:
-	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -G "$(CMAKE_GENERATOR)" -DCMAKE_BUILD_TYPE=Release \
-	  -DCMAKE_CROSSCOMPILING_EMULATOR=node
+	$(call configure,$(WEB_BUILD),-DCMAKE_BUILD_TYPE=Release -DCMAKE_CROSSCOMPILING_EMULATOR=node,$(WEB_ENV) emcmake)
 
 web: $(WEB_BUILD)/CMakeCache.txt
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
@@ -133,6 +161,9 @@ bench-web: web
 	@[ -d web/node_modules/playwright-core ] || (cd web && npm ci)
 	node web/bench_idle.mjs $(WEB_BUILD)/page
 
+lint-web: $(WEB_BUILD)/CMakeCache.txt $(BUILD)/CMakeCache.txt
+	$(WEB_ENV) cmake/tidy.py --jobs $(JOBS) --skip $(BUILD) $(WEB_BUILD) $(LINT_DIRS)
+
 clean: clean-web
 clean-web:
 	rm -rf $(WEB_BUILD)
@@ -141,11 +172,12 @@ clean-web:
 # build folder, its wine server ended after the tests), and the .zip.
 WINDOWS_BUILD ?= build-windows
 WINDOWS_ZIP ?= $(WINDOWS_BUILD)/pivrak-windows.zip
-.PHONY: windows test-windows package-windows clean-windows
+.PHONY: windows test-windows package-windows lint-windows clean-windows
+MINGW_CXX := x86_64-w64-mingw32-g++-posix
 
 $(WINDOWS_BUILD)/CMakeCache.txt:
-	cmake -S . -B $(WINDOWS_BUILD) -G "$(CMAKE_GENERATOR)" -DCMAKE_BUILD_TYPE=Release \
-	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
+	$(call configure,$(WINDOWS_BUILD),-DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake)
 
 windows: $(WINDOWS_BUILD)/CMakeCache.txt
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
@@ -158,6 +190,9 @@ test-windows: windows build
 # pivrak.exe, README.txt and the manual as pivrak.txt, in a folder pivrak/.
 package-windows: windows
 	python3 platform/windows/package_zip.py $(WINDOWS_BUILD)/app/pivrak.exe . $(WINDOWS_ZIP)
+
+lint-windows: $(WINDOWS_BUILD)/CMakeCache.txt $(BUILD)/CMakeCache.txt
+	cmake/tidy.py --jobs $(JOBS) --skip $(BUILD) $(WINDOWS_BUILD) $(LINT_DIRS)
 
 clean: clean-windows
 clean-windows:

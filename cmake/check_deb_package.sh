@@ -46,6 +46,16 @@ done
 [ -x "$root/usr/games/pivrak" ] || fail "/usr/games/pivrak is not executable"
 gzip -dc "$root/usr/share/man/man6/pivrak.6.gz" | grep -qx '\.Dt PIVRAK 6' ||
   fail "pivrak.6.gz is not the manual page pivrak(6)"
+# Its footer names the game and the package's release, and no "BSD" stands
+# where a formatter puts the system's name.
+version=$(dpkg-deb --field "$deb" Version)
+for formatter in "man -l" "mandoc -T utf8"; do
+  command -v "${formatter%% *}" >/dev/null || continue
+  page=$(MANWIDTH=80 $formatter "$root/usr/share/man/man6/pivrak.6.gz" 2>/dev/null | col -bx)
+  footer=$(grep -v '^ *$' <<<"$page" | tail -n 1)
+  [[ $footer == "PIVRAK $version "* ]] || fail "the manual's footer under $formatter is '$footer'"
+  ! grep -q 'BSD' <<<"$page" || fail "the manual under $formatter says BSD"
+done
 
 # With no input the game shows its title and ends at the end of input.
 title=$("$root/usr/games/pivrak" </dev/null | head -n 1 | tr -d '\r')

@@ -22,7 +22,7 @@ class Terminal : public SignalService {
   // when it is one; -1 where it is not. Two different terminals both go raw.
   // With neither, nothing is taken and signals keep their defaults.
   Terminal(int screenFd, int keysFd);
-  ~Terminal();
+  ~Terminal() override;
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
 

@@ -13,10 +13,8 @@ namespace pivrak {
 // What acts on signals that came (Terminal::service).
 class SignalService {
  public:
-  virtual void service() = 0;
-
- protected:
   virtual ~SignalService() = default;
+  virtual void service() = 0;
 };
 
 enum class WaitResult { ready, signal, timeout };

@@ -12,6 +12,7 @@ import os
 import shutil
 import subprocess
 import sys
+import time
 import zipfile
 
 
@@ -32,6 +33,17 @@ def crlf(text):
     return text.replace("\r\n", "\n").replace("\n", "\r\n").encode("utf-8")
 
 
+def entry(name, mode=0o644):
+    """An entry stamped with SOURCE_DATE_EPOCH (else now) and a mode of its own,
+    so that the same files give the same zip whenever and by whomever built."""
+    stamp = int(os.environ.get("SOURCE_DATE_EPOCH", time.time()))
+    # A zip cannot hold a time before 1980.
+    info = zipfile.ZipInfo(name, max(time.gmtime(stamp)[:6], (1980, 1, 1, 0, 0, 0)))
+    info.compress_type = zipfile.ZIP_DEFLATED
+    info.external_attr = (0o100000 | mode) << 16
+    return info
+
+
 def main():
     exe, source, output = sys.argv[1:4]
     with open(os.path.join(source, "README.md"), encoding="utf-8") as readme:
@@ -40,9 +52,10 @@ def main():
     folder = "pivrak"
     partial = output + ".part"
     with zipfile.ZipFile(partial, "w", zipfile.ZIP_DEFLATED) as archive:
-        archive.write(exe, f"{folder}/pivrak.exe")
-        archive.writestr(f"{folder}/README.txt", crlf(readme_text))
-        archive.writestr(f"{folder}/pivrak.txt", crlf(manual_text))
+        with open(exe, "rb") as program:
+            archive.writestr(entry(f"{folder}/pivrak.exe", 0o755), program.read())
+        archive.writestr(entry(f"{folder}/README.txt"), crlf(readme_text))
+        archive.writestr(entry(f"{folder}/pivrak.txt"), crlf(manual_text))
     os.replace(partial, output)
     print(output)
 

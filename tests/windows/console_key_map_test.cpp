@@ -129,12 +129,12 @@ INSTANTIATE_TEST_SUITE_P(Keys, OneRecord, testing::Values(
     Single{"Caps Lock", down(VK_CAPITAL), "-"},
     Single{"Pause", down(VK_PAUSE), "-"},
     Single{"wine's Home from ESC [ 1 ~: an empty record", down(0), "-"}),
-    [](const testing::TestParamInfo<Single>& info) {
+    [](const testing::TestParamInfo<Single>& caseInfo) {
       std::string name;
-      for (const char* c = info.param.name; *c != '\0'; ++c) {
+      for (const char* c = caseInfo.param.name; *c != '\0'; ++c) {
         if (std::isalnum(static_cast<unsigned char>(*c)) != 0) name += *c;
       }
-      return name + "_" + std::to_string(info.index);
+      return name + "_" + std::to_string(caseInfo.index);
     });
 // clang-format on
 
