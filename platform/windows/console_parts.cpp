@@ -8,6 +8,18 @@
 
 namespace pivrak {
 
+namespace {
+
+// The benchmark's build of the game reads one record a call, as a
+// reference for the batched read; the game itself never does.
+#ifdef PIVRAK_ONE_RECORD_PER_READ
+constexpr std::size_t recordsPerRead = 1;
+#else
+constexpr std::size_t recordsPerRead = ConsoleKeys::recordsPerRead;
+#endif
+
+}  // namespace
+
 ConsoleParts::ConsoleParts() {
   HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
   HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
@@ -27,14 +39,21 @@ ConsoleParts::ConsoleParts() {
     shown = &streamOutput_.emplace(output);
   }
   KeySource* keys = nullptr;
+  StepPause* pause = &pause_;
   if (inputIsConsole) {
     ConsoleSession& session = *session_;
-    keys = &consoleKeys_.emplace(
-        inputRecords_.emplace(input), [&session] { session.windowChanged(); }, shown->stream());
+    ConsoleKeys& consoleKeys = consoleKeys_.emplace(
+        inputRecords_.emplace(input), [&session] { session.windowChanged(); }, shown->stream(),
+        recordsPerRead);
+    keys = &consoleKeys;
+    if (outputIsConsole) {
+      shown = &burstFrames_.emplace(*shown, consoleKeys);
+      pause = &burstPause_.emplace(pause_, *burstFrames_);
+    }
   } else {
     keys = &streamKeys_.emplace(input, shown->stream());
   }
-  console_.emplace(*keys, *shown, pause_);
+  console_.emplace(*keys, *shown, *pause);
 }
 
 ConsoleParts::~ConsoleParts() {
@@ -43,6 +62,7 @@ ConsoleParts::~ConsoleParts() {
   } catch (const ProgramEnd&) {
     // Nobody reads the output any more.
   }
+  if (burstFrames_) burstFrames_->drawHeld();
   if (session_) session_->giveBack();
 }
 
