@@ -5,6 +5,7 @@
 
 #include "console/program_end.h"
 #include "console/run_time_error_report.h"
+#include "platform/windows/last_screen_hold.h"
 
 namespace pivrak {
 
@@ -63,14 +64,24 @@ ConsoleParts::~ConsoleParts() {
     // Nobody reads the output any more.
   }
   if (burstFrames_) burstFrames_->drawHeld();
+  // After a run-time error's report its own key wait held the screen.
+  if (!errorReported_) {
+    AttachedConsoleWindow window;
+    holdLastScreen(window, *console_);
+  }
   if (session_) session_->giveBack();
+}
+
+void ConsoleParts::reportRunTimeError(const RunTimeError& error) {
+  errorReported_ = true;
+  pivrak::reportRunTimeError(*console_, error);
 }
 
 std::unique_ptr<ConsoleParts> makeConsoleParts() { return std::make_unique<ConsoleParts>(); }
 
 void reportRunTimeError(ConsoleParts* parts, const RunTimeError& error) {
   if (parts != nullptr) {
-    reportRunTimeError(parts->console(), error);
+    parts->reportRunTimeError(error);
     return;
   }
   writeAll(GetStdHandle(STD_OUTPUT_HANDLE), runTimeErrorLine(error));

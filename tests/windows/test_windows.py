@@ -55,6 +55,11 @@ def paste(tmux, data):
     tmux._tmux("paste-buffer", "-d", "-b", "paste", "-t", "0")
 
 
+def console_title(tmux):
+    """The title wine's console gave its terminal (tmux's pane title)."""
+    return tmux._tmux("display-message", "-p", "-t", "0", "#{pane_title}").rstrip("\n")
+
+
 class InTmux(unittest.TestCase):
     def start(self, tmux):
         wait_rows(tmux, lambda r: r[:5] == TITLE, "the title", STARTUP)
@@ -101,8 +106,11 @@ class InTmux(unittest.TestCase):
         with TmuxSession(command=command()) as tmux:
             self.start(tmux)
             tmux.send_keys("Q")
+            # wine's console counts the game alone (its terminal's shell is no
+            # Windows process), yet the terminal stays: no key is waited for.
             self.assertEqual(tmux.wait_exit(STEP), 0)
             self.assertEqual(tmux.row(7), FAREWELL)
+            self.assertNotIn("press any key", console_title(tmux))
             self.assertTrue(tmux.cursor()[2])
             self.assertEqual(tmux.modes_after(), tmux.modes_before())
 
