@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "console/program_end.h"
-#include "platform/windows/win32.h"
 
 namespace pivrak {
 
@@ -30,7 +29,16 @@ bool AttachedConsoleWindow::underWine() {
   return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
 
-void AttachedConsoleWindow::setTitle(const wchar_t* title) { SetConsoleTitleW(title); }
+void AttachedConsoleWindow::setTitle(const wchar_t* title) {
+  // A title too long for the copy is not put back cut short.
+  const DWORD length = GetConsoleTitleW(saved_, titleCapacity);
+  savedTitle_ = length > 0 && length < titleCapacity - 1;
+  SetConsoleTitleW(title);
+}
+
+void AttachedConsoleWindow::restoreTitle() {
+  if (savedTitle_) SetConsoleTitleW(saved_);
+}
 
 void holdLastScreen(ConsoleWindow& window, TextConsole& console) {
   if (!console.inputIsTerminal() || !console.outputIsTerminal() || !closesWithGame(window)) {
@@ -45,6 +53,7 @@ void holdLastScreen(ConsoleWindow& window, TextConsole& console) {
   } catch (const ProgramEnd&) {
     // The window is being closed.
   }
+  window.restoreTitle();
 }
 
 }  // namespace pivrak

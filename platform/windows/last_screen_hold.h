@@ -7,6 +7,7 @@
 // by itself: there the run ends at once, as it does on a terminal.
 
 #include "console/text_console.h"
+#include "platform/windows/win32.h"
 
 namespace pivrak {
 
@@ -19,7 +20,10 @@ class ConsoleWindow {
   // The console is wine's: the shell of its Unix terminal is no Windows
   // process, so the count shows the game alone in a window that stays.
   virtual bool underWine() = 0;
+  // Shows title in the window's title bar; restoreTitle puts back the one
+  // it replaced, for a window that outlives the game after all.
   virtual void setTitle(const wchar_t* title) = 0;
+  virtual void restoreTitle() = 0;
 };
 
 // The window of this process's console.
@@ -28,16 +32,23 @@ class AttachedConsoleWindow : public ConsoleWindow {
   unsigned processCount() override;
   bool underWine() override;
   void setTitle(const wchar_t* title) override;
+  void restoreTitle() override;
+
+ private:
+  static constexpr DWORD titleCapacity = 1024;
+  // Held here, not on the heap: the end of the run allocates nothing.
+  wchar_t saved_[titleCapacity] = {};
+  bool savedTitle_ = false;
 };
 
 // The console's title while the last screen is held.
 inline constexpr wchar_t heldTitle[] = L"PIVRAK - press any key to close";
 
 // Where the window closes with the game and both standard streams are the
-// console: heldTitle becomes the window's title (which goes with the
-// window), then waits for a key typed after the end: the keys typed before
-// are dropped. Elsewhere returns at once. A close of the window ends the
-// wait; nothing is thrown.
+// console: waits for a key typed after the end (the keys typed before are
+// dropped) with heldTitle as the window's title, then puts the title back.
+// Elsewhere returns at once. A close of the window ends the wait; nothing
+// is thrown.
 void holdLastScreen(ConsoleWindow& window, TextConsole& console);
 
 }  // namespace pivrak

@@ -20,6 +20,7 @@ struct FakeWindow : ConsoleWindow {
   unsigned processCount() override { return processes; }
   bool underWine() override { return wine; }
   void setTitle(const wchar_t* title) override { titles.emplace_back(title); }
+  void restoreTitle() override { titles.emplace_back(L"as found"); }
 
   unsigned processes;
   bool wine;
@@ -33,7 +34,7 @@ TEST(LastScreenHold, AWindowOfTheGameAloneWaitsForAKeyTypedAfterTheEnd) {
   f.keys.typedAfterDiscard = {"", "y"};
   f.pause.onPause = [&] { EXPECT_EQ(window.titles.size(), 1U) << "the title says so first"; };
   holdLastScreen(window, f.console);
-  EXPECT_EQ(window.titles, std::vector<std::wstring>{heldTitle});
+  EXPECT_EQ(window.titles, (std::vector<std::wstring>{heldTitle, L"as found"}));
   EXPECT_EQ(f.pause.pauses.size(), 1U);
   EXPECT_EQ(f.keys.discards, 1);
   EXPECT_TRUE(f.keys.script.empty()) << "the wait ended at the key";
@@ -75,6 +76,7 @@ TEST(LastScreenHold, ClosingTheWindowEndsTheWaitWithoutAThrow) {
   f.keys.idlePollsBeforeEnd = 3;  // then the end of the run, as a close event brings
   EXPECT_NO_THROW(holdLastScreen(window, f.console));
   EXPECT_EQ(f.keys.polls, 4);
+  EXPECT_EQ(window.titles.back(), L"as found");
 }
 
 }  // namespace
