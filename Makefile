@@ -171,7 +171,9 @@ clean-web:
 # windows: the mingw-w64 cross build, its tests under wine (one prefix in the
 # build folder, its wine server ended after the tests), and the .zip.
 WINDOWS_BUILD ?= build-windows
-WINDOWS_ZIP ?= $(WINDOWS_BUILD)/pivrak-windows.zip
+# The zip is named with the project's version, as CMake has it.
+WINDOWS_VERSION = $(shell sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' $(WINDOWS_BUILD)/CMakeCache.txt)
+WINDOWS_ZIP ?= $(WINDOWS_BUILD)/pivrak-$(WINDOWS_VERSION)-windows.zip
 .PHONY: windows test-windows package-windows lint-windows clean-windows
 MINGW_CXX := x86_64-w64-mingw32-g++-posix
 

@@ -22,6 +22,10 @@ run, so that it holds as a ratio on a noisy machine:
       them, worked out from the game model's screens);
     - time from start to the title, beside the echo program's first output;
     - peak memory (VmHWM just before the end), beside the echo program;
+  the Windows build under wine, in the same pty (where wine and the build
+  folder exist):
+    - keys per second of a paste in play, beside a build that reads the
+      console's records one a call;
   with redirected input and output:
     - keys per second through the play loop for a million cursor steps and
       for more than 2^24 keys, beside cat copying the same output bytes;
@@ -33,7 +37,7 @@ Peak memory is VmHWM read from /proc while the program waits for its last
 key: the ru_maxrss of a reaped child also counts the harness's own image,
 forked or shared before the exec.
 
-Usage: run_bench.py --build DIR [--quick] [--strict]
+Usage: run_bench.py --build DIR [--windows-build DIR] [--quick] [--strict]
 """
 
 import argparse
@@ -51,6 +55,7 @@ from game_model import ATTRACT_SECONDS  # noqa: E402
 from games import EchoInPty, GameInPty, ScriptedGame  # noqa: E402
 from pty_child import CLOCK_TICKS, BenchError, PtyChild, measure_idle, vm_hwm_kib  # noqa: E402
 from redirected import cat_copy, game_input, run_redirected, solved_piped_game  # noqa: E402
+from wine_keys import wine_figures  # noqa: E402
 
 # moveCount is a 32-bit float: past 2^24 adding 1 no longer changes it.
 FLOAT_LIMIT = 1 << 24
@@ -91,6 +96,7 @@ class Settings:
         self.presses = 100 if quick else 1000
         self.scripted = 3 if quick else 7
         self.repeats = 1 if quick else 3
+        self.paste = 2048 if quick else 4096
 
 
 def ms(seconds):
@@ -283,6 +289,8 @@ def redirected_figures(table, settings, binary, echo_peak):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", default="build", help="the CMake build directory")
+    parser.add_argument("--windows-build", default="build-windows",
+                        help="the Windows build directory, for the figure under wine")
     parser.add_argument("--quick", action="store_true", help="shorter windows, fewer samples")
     parser.add_argument("--strict", action="store_true", help="exit 1 when a goal is missed")
     args = parser.parse_args()
@@ -302,6 +310,8 @@ def main():
     echo_peak, long_peak = pty_figures(table, settings, binary, echo, references)
     scripted_figures(table, settings, binary, echo, echo_peak, long_peak)
     redirected_figures(table, settings, binary, echo_peak)
+    wine_figures(table, os.path.abspath(args.windows_build), settings.paste, settings.repeats,
+                 status)
 
     table.note(f"wake-ups and CPU over a {settings.window:g} s window: voluntary and involuntary "
                "context switches from /proc/PID/status; on-CPU time from /proc/PID/schedstat "

@@ -1,5 +1,7 @@
 #include "platform/windows/console_keys.h"
 
+#include <algorithm>
+
 #include "console/program_end.h"
 
 namespace pivrak {
@@ -13,11 +15,15 @@ TextValue ConsoleKeys::pollKey(bool idle) {
       --repeatsLeft_;
       return repeatedKey_;
     }
-    INPUT_RECORD record{};
-    if (!records_.ready(idle) || !records_.take(record)) {
-      if (idle) continue;
-      return {};
+    if (next_ == end_) {
+      next_ = 0;
+      end_ = records_.ready(idle) ? records_.take(read_) : 0;
+      if (end_ == 0) {
+        if (idle) continue;
+        return {};
+      }
     }
+    const INPUT_RECORD& record = read_[next_++];
     if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
       if (windowChanged_) windowChanged_();
       continue;
@@ -35,6 +41,7 @@ TextValue ConsoleKeys::pollKey(bool idle) {
 
 void ConsoleKeys::discardPending() {
   records_.discard();
+  next_ = end_ = 0;
   map_.reset();
   repeatsLeft_ = 0;
 }
@@ -51,13 +58,16 @@ bool ConsoleInputRecords::ready(bool wait) {
   }
 }
 
-bool ConsoleInputRecords::take(INPUT_RECORD& record) {
+// A read blocks while the queue is empty: the count comes first, and the read
+// asks for no more than that.
+std::size_t ConsoleInputRecords::take(std::span<INPUT_RECORD> records) {
   DWORD pending = 0;
   if (GetNumberOfConsoleInputEvents(input_, &pending) == FALSE) throw ProgramEnd{};
-  if (pending == 0) return false;
+  if (pending == 0 || records.empty()) return 0;
+  const DWORD wanted = std::min<DWORD>(pending, static_cast<DWORD>(records.size()));
   DWORD got = 0;
-  if (ReadConsoleInputW(input_, &record, 1, &got) == FALSE) throw ProgramEnd{};
-  return got == 1;
+  if (ReadConsoleInputW(input_, records.data(), wanted, &got) == FALSE) throw ProgramEnd{};
+  return std::min<std::size_t>(got, wanted);
 }
 
 }  // namespace pivrak

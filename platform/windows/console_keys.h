@@ -1,10 +1,16 @@
 #pragma once
 // Keys from the console's input records, read only when a poll asks: keys
-// typed while the game is busy wait in the console's own queue. An idle
+// typed while the game is busy wait in the console's own queue. A poll that
+// finds none left of the last read takes every record that waits in one
+// call (one a call costs a round trip each, which under wine drained a long
+// paste at about 140 keys a second) and hands them out one a poll. An idle
 // poll waits, with no timeout, until a record arrives or the run must end.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
+#include <vector>
 
 #include "console/stream_buffer.h"
 #include "console/text_console.h"
@@ -21,8 +27,9 @@ class InputRecords {
   // Whether a record waits; with wait, first waits for one with no timeout.
   // The end of the run, or a console that is gone, ends the run (ProgramEnd).
   virtual bool ready(bool wait) = 0;
-  // Takes the oldest record; false when there was none after all.
-  virtual bool take(INPUT_RECORD& record) = 0;
+  // Takes the oldest records, as many as wait and fit; 0 when there was
+  // none after all.
+  virtual std::size_t take(std::span<INPUT_RECORD> records) = 0;
   // Drops every record.
   virtual void discard() = 0;
 };
@@ -32,7 +39,7 @@ class ConsoleInputRecords : public InputRecords {
  public:
   explicit ConsoleInputRecords(HANDLE input) : input_(input) {}
   bool ready(bool wait) override;
-  bool take(INPUT_RECORD& record) override;
+  std::size_t take(std::span<INPUT_RECORD> records) override;
   void discard() override { FlushConsoleInputBuffer(input_); }
 
  private:
@@ -41,19 +48,34 @@ class ConsoleInputRecords : public InputRecords {
 
 class ConsoleKeys : public KeySource {
  public:
+  // The most records one read takes: a paste's worth of keys in a few calls.
+  static constexpr std::size_t recordsPerRead = 512;
+
   // windowChanged: called on a buffer-size event; output: flushed at each
-  // poll (null when printed text goes to the screen).
-  ConsoleKeys(InputRecords& records, std::function<void()> windowChanged, StreamBuffer* output)
-      : records_(records), windowChanged_(std::move(windowChanged)), output_(output) {}
+  // poll (null when printed text goes to the screen); perRead: at least 1.
+  ConsoleKeys(InputRecords& records, std::function<void()> windowChanged, StreamBuffer* output,
+              std::size_t perRead = recordsPerRead)
+      : records_(records),
+        windowChanged_(std::move(windowChanged)),
+        output_(output),
+        read_(perRead > 0 ? perRead : 1) {}
   TextValue pollKey(bool idle) override;
   void discardPending() override;
   bool isTerminal() const override { return true; }
+  // Records of the last read, or repeats of a key, are still to be handed
+  // out: more of a burst is at hand without a look at the console. Never
+  // so when a poll is about to wait.
+  bool keysAtHand() const { return next_ < end_ || repeatsLeft_ > 0; }
 
  private:
   InputRecords& records_;
   std::function<void()> windowChanged_;
   StreamBuffer* output_;
   ConsoleKeyMap map_;
+  // The last read's records; those from next_ on are still to be handed out.
+  std::vector<INPUT_RECORD> read_;
+  std::size_t next_ = 0;
+  std::size_t end_ = 0;
   // The rest of a record's repeat count: the same key again, one a poll.
   TextValue repeatedKey_;
   std::uint32_t repeatsLeft_ = 0;

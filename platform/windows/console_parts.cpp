@@ -5,8 +5,21 @@
 
 #include "console/program_end.h"
 #include "console/run_time_error_report.h"
+#include "platform/windows/last_screen_hold.h"
 
 namespace pivrak {
+
+namespace {
+
+// The benchmark's build of the game reads one record a call, as a
+// reference for the batched read; the game itself never does.
+#ifdef PIVRAK_ONE_RECORD_PER_READ
+constexpr std::size_t recordsPerRead = 1;
+#else
+constexpr std::size_t recordsPerRead = ConsoleKeys::recordsPerRead;
+#endif
+
+}  // namespace
 
 ConsoleParts::ConsoleParts() {
   HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
@@ -27,14 +40,21 @@ ConsoleParts::ConsoleParts() {
     shown = &streamOutput_.emplace(output);
   }
   KeySource* keys = nullptr;
+  StepPause* pause = &pause_;
   if (inputIsConsole) {
     ConsoleSession& session = *session_;
-    keys = &consoleKeys_.emplace(
-        inputRecords_.emplace(input), [&session] { session.windowChanged(); }, shown->stream());
+    ConsoleKeys& consoleKeys = consoleKeys_.emplace(
+        inputRecords_.emplace(input), [&session] { session.windowChanged(); }, shown->stream(),
+        recordsPerRead);
+    keys = &consoleKeys;
+    if (outputIsConsole) {
+      shown = &burstFrames_.emplace(*shown, consoleKeys);
+      pause = &burstPause_.emplace(pause_, *burstFrames_);
+    }
   } else {
     keys = &streamKeys_.emplace(input, shown->stream());
   }
-  console_.emplace(*keys, *shown, pause_);
+  console_.emplace(*keys, *shown, *pause);
 }
 
 ConsoleParts::~ConsoleParts() {
@@ -43,14 +63,25 @@ ConsoleParts::~ConsoleParts() {
   } catch (const ProgramEnd&) {
     // Nobody reads the output any more.
   }
+  if (burstFrames_) burstFrames_->drawHeld();
+  // After a run-time error's report its own key wait held the screen.
+  if (!errorReported_) {
+    AttachedConsoleWindow window;
+    holdLastScreen(window, *console_);
+  }
   if (session_) session_->giveBack();
+}
+
+void ConsoleParts::reportRunTimeError(const RunTimeError& error) {
+  errorReported_ = true;
+  pivrak::reportRunTimeError(*console_, error);
 }
 
 std::unique_ptr<ConsoleParts> makeConsoleParts() { return std::make_unique<ConsoleParts>(); }
 
 void reportRunTimeError(ConsoleParts* parts, const RunTimeError& error) {
   if (parts != nullptr) {
-    reportRunTimeError(parts->console(), error);
+    parts->reportRunTimeError(error);
     return;
   }
   writeAll(GetStdHandle(STD_OUTPUT_HANDLE), runTimeErrorLine(error));

@@ -1,13 +1,15 @@
 #pragma once
 // The console over the standard handles, built in one place: standard input
 // and output each as the Windows console or as a redirected stream,
-// whichever it is, and the console given back when the parts go.
+// whichever it is, and the console given back when the parts go; a window
+// of the game's own first keeps the last screen until a key.
 
 #include <memory>
 #include <optional>
 
 #include "console/run_time_error.h"
 #include "console/text_console.h"
+#include "platform/windows/burst_frames.h"
 #include "platform/windows/console_keys.h"
 #include "platform/windows/console_session.h"
 #include "platform/windows/stream_io.h"
@@ -18,7 +20,8 @@ namespace pivrak {
 class ConsoleParts {
  public:
   ConsoleParts();
-  // Shows what was written, flushes the stream and gives the console back.
+  // Shows what was written, flushes the stream, holds the last screen in a
+  // window of the game's own and gives the console back.
   ~ConsoleParts();
   ConsoleParts(const ConsoleParts&) = delete;
   ConsoleParts& operator=(const ConsoleParts&) = delete;
@@ -26,6 +29,8 @@ class ConsoleParts {
   ConsoleParts& operator=(ConsoleParts&&) = delete;
 
   TextConsole& console() { return *console_; }
+  // The run-time error's report, which waits for its own key on the console.
+  void reportRunTimeError(const RunTimeError& error);
 
  private:
   std::optional<ConsoleSession> session_;
@@ -35,7 +40,11 @@ class ConsoleParts {
   std::optional<ConsoleKeys> consoleKeys_;
   std::optional<StreamKeys> streamKeys_;
   TimerPause pause_;
+  // With the console on both sides: frames of a burst of keys held back.
+  std::optional<BurstFrames> burstFrames_;
+  std::optional<BurstPause> burstPause_;
   std::optional<TextConsole> console_;
+  bool errorReported_ = false;
 };
 
 // On the heap: large buffers stay out of main's frame.

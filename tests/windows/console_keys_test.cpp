@@ -1,58 +1,21 @@
 // Key polls over a scripted queue of console records: one key a poll,
-// repeats, records that are no keys, waits only when idle.
+// repeats, records that are no keys, waits only when idle, records read many
+// a call.
 
 #include "platform/windows/console_keys.h"
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <string>
+
+#include "tests/windows/scripted_records.h"
 
 namespace pivrak {
 namespace {
 
-INPUT_RECORD keyRecord(WORD vk, wchar_t unit, WORD repeat = 1, bool down = true) {
-  INPUT_RECORD record{};
-  record.EventType = KEY_EVENT;
-  record.Event.KeyEvent.bKeyDown = down ? TRUE : FALSE;
-  record.Event.KeyEvent.wRepeatCount = repeat;
-  record.Event.KeyEvent.wVirtualKeyCode = vk;
-  record.Event.KeyEvent.uChar.UnicodeChar = unit;
-  return record;
-}
-
-INPUT_RECORD otherRecord(WORD type) {
-  INPUT_RECORD record{};
-  record.EventType = type;
-  return record;
-}
-
-// Records arrive as the script says; "typed" ones arrive only during a wait.
-class ScriptedRecords : public InputRecords {
- public:
-  bool ready(bool wait) override {
-    if (wait) {
-      ++waits;
-      if (queue.empty() && !typed.empty()) {
-        queue.push_back(typed.front());
-        typed.pop_front();
-      }
-      EXPECT_FALSE(queue.empty()) << "a wait that nothing would end";
-    }
-    return !queue.empty();
-  }
-  bool take(INPUT_RECORD& record) override {
-    if (queue.empty()) return false;
-    record = queue.front();
-    queue.pop_front();
-    return true;
-  }
-  void discard() override { queue.clear(); }
-
-  std::deque<INPUT_RECORD> queue;
-  std::deque<INPUT_RECORD> typed;
-  int waits = 0;
-};
+using testkit::keyRecord;
+using testkit::otherRecord;
+using testkit::ScriptedRecords;
 
 TEST(ConsoleKeys, OneKeyAPollRepeatsIncludedAndNothingElseIsAKey) {
   ScriptedRecords records;
@@ -88,6 +51,22 @@ TEST(ConsoleKeys, OnlyAnIdlePollWaitsAndItWaitsPastRecordsThatAreNoKeys) {
   EXPECT_EQ(records.waits, 0);
   EXPECT_EQ(keys.pollKey(true), "q");
   EXPECT_EQ(records.waits, 4);
+}
+
+TEST(ConsoleKeys, APasteIsReadAFullBufferACallAndHandedOutOneKeyAPoll) {
+  ScriptedRecords records;
+  ConsoleKeys keys(records, nullptr, nullptr);
+  constexpr int spaces = 1000;
+  for (int i = 0; i < spaces; ++i) {
+    records.queue.push_back(keyRecord(VK_SPACE, L' '));
+    records.queue.push_back(keyRecord(VK_SPACE, L' ', 1, false));
+  }
+  records.queue.push_back(keyRecord('Q', L'q'));
+  for (int i = 0; i < spaces; ++i) ASSERT_EQ(keys.pollKey(false), " ") << "key " << i;
+  EXPECT_EQ(keys.pollKey(false), "q");
+  EXPECT_EQ(records.takes, 4);  // 2001 records, 512 a call
+  EXPECT_EQ(keys.pollKey(false), "");
+  EXPECT_EQ(records.waits, 0);
 }
 
 TEST(ConsoleKeys, PrintedTextGoesOutByEachPoll) {

@@ -18,9 +18,9 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from game_model import (FAREWELL, PLAY_ROW, PROMPT, PROMPT_COLUMN, PROMPT_ROW,  # noqa: E402
-                        SECONDS_ROW, TITLE_ROWS, TITLE_STREAM, UPPER_MARK_ROW, Play, padded,
-                        read_board, result_rows, solving_keys)
+from game_model import (FAREWELL, LOWER_MARK_ROW, PLAY_ROW, PROMPT, PROMPT_COLUMN,  # noqa: E402
+                        PROMPT_ROW, SECONDS_ROW, TITLE_ROWS, TITLE_STREAM, UPPER_MARK_ROW, Play,
+                        padded, played_rows, read_board, result_rows, solving_keys)
 from player import wait_rows as wait_screen  # noqa: E402
 from tmuxdriver import TmuxSession  # noqa: E402
 
@@ -32,6 +32,8 @@ TITLE = TITLE_ROWS
 PROMPT_LINE = " " * (PROMPT_COLUMN - 1) + PROMPT
 STARTUP = 60.0  # wine's first start in a fresh prefix takes a while
 STEP = 30.0  # the longest wait for one step on a loaded machine; most take milliseconds
+PASTE = 20 * 1024  # a paste of spaces in play: read a record a call, it took 30 s to minutes
+DRAIN = 10.0  # the longest wait for the paste to drain; it takes a tenth of a second
 
 
 def command():
@@ -42,6 +44,20 @@ def command():
 
 def wait_rows(tmux, predicate, what, timeout=STEP):
     return wait_screen(tmux, predicate, timeout, what)
+
+
+def paste(tmux, data):
+    """data as one paste into the terminal: all of it waits at once."""
+    with tempfile.NamedTemporaryFile(prefix="pivrak-paste-") as f:
+        f.write(data)
+        f.flush()
+        tmux._tmux("load-buffer", "-b", "paste", f.name)
+    tmux._tmux("paste-buffer", "-d", "-b", "paste", "-t", "0")
+
+
+def console_title(tmux):
+    """The title wine's console gave its terminal (tmux's pane title)."""
+    return tmux._tmux("display-message", "-p", "-t", "0", "#{pane_title}").rstrip("\n")
 
 
 class InTmux(unittest.TestCase):
@@ -75,14 +91,39 @@ class InTmux(unittest.TestCase):
             self.assertTrue(tmux.cursor()[2], "the cursor is shown again")
             self.assertEqual(tmux.modes_after(), tmux.modes_before())
 
+    def start_play(self, tmux):
+        """From the title to the marks over the first pair; the play as it stands."""
+        self.start(tmux)
+        tmux.send_keys("x")
+        word, arrangement = read_board(wait_rows(
+            tmux, lambda r: r[PROMPT_ROW - 1] == PROMPT_LINE, "the board"))
+        tmux.send_keys("y")
+        play = Play(word, arrangement)
+        wait_rows(tmux, lambda r: r == played_rows(play), "the reveal")
+        return play
+
     def test_quit_at_the_title(self):
         with TmuxSession(command=command()) as tmux:
             self.start(tmux)
             tmux.send_keys("Q")
+            # wine's console counts the game alone (its terminal's shell is no
+            # Windows process), yet the terminal stays: no key is waited for.
             self.assertEqual(tmux.wait_exit(STEP), 0)
             self.assertEqual(tmux.row(7), FAREWELL)
+            self.assertNotIn("press any key", console_title(tmux))
             self.assertTrue(tmux.cursor()[2])
             self.assertEqual(tmux.modes_after(), tmux.modes_before())
+
+    def test_a_long_paste_in_play_drains_and_its_q_ends_the_run(self):
+        with TmuxSession(command=command()) as tmux:
+            play = self.start_play(tmux)
+            paste(tmux, b" " * PASTE + b"Q")
+            for _ in range(PASTE):
+                play.press(" ")
+            self.assertEqual(tmux.wait_exit(DRAIN), 0)
+            expected = played_rows(play)
+            expected[LOWER_MARK_ROW + 1] = FAREWELL
+            self.assertEqual(padded(tmux.rows()), expected)
 
     def test_keys_from_a_file_and_the_screen_on_the_console(self):
         keys = os.path.join(tempfile.mkdtemp(prefix="pivrak-windows-"), "keys")
