@@ -4,8 +4,9 @@
 // pass at once. Set by the environment:
 //   PIVRAK_SLOW_WRITE_MS     the wait before each write (default 1000)
 //   PIVRAK_SLOW_WRITE_BYTES  the most that one write takes (default: all)
-//   PIVRAK_SLOW_WRITE_MARK   a file made when a wait begins, so that a test
-//                            can tell that the program is inside a write
+//   PIVRAK_SLOW_WRITE_MARK   a file that gets a "b" when a wait begins and an
+//                            "e" when it ends, so that a test can tell that
+//                            the program is about to write
 // The wait runs to its end whatever signals come: it stands for the time
 // between a program's last look at its signals and the write itself.
 
@@ -18,6 +19,14 @@
 #include <ctime>
 
 namespace {
+
+void note(const char* mark, char what) {
+  if (mark == nullptr) return;
+  const int file = ::open(mark, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  if (file < 0) return;
+  [[maybe_unused]] const ssize_t written = ::write(file, &what, 1);  // one byte: passes
+  ::close(file);
+}
 
 long setting(const char* name, long fallback) {
   const char* text = std::getenv(name);
@@ -44,11 +53,9 @@ extern "C" ssize_t write(int fd, const void* buffer, std::size_t size) {
   static const char* const mark = std::getenv("PIVRAK_SLOW_WRITE_MARK");
   if (size <= 1) return next(fd, buffer, size);
   const int saved = errno;
-  if (mark != nullptr) {
-    const int made = ::open(mark, O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    if (made >= 0) ::close(made);
-  }
+  note(mark, 'b');
   waitUntilDone(delay);
+  note(mark, 'e');
   errno = saved;
   if (most > 0 && size > static_cast<std::size_t>(most)) size = static_cast<std::size_t>(most);
   return next(fd, buffer, size);
