@@ -92,7 +92,8 @@ void Terminal::giveBack() {
 }
 
 void Terminal::endBy(int signal) {
-  const bool drew = drawsScreen();
+  // Also in the middle of a stop's give-back, with the modes given back.
+  const bool drew = drawsScreen() || (writing_ && screen_ != nullptr);
   screenModes_.giveBack(false);
   keysModes_.giveBack(false);
   if (drew) {
