@@ -94,9 +94,17 @@ OutputWriter::Written OutputWriter::writeBlocking(std::string_view& rest) {
   }
   if (!signals::endBlockingCall()) {
     // A handler closed our number: the write, if it was made at all, found
-    // it closed (EBADF) or was interrupted. Another number, same stream.
+    // it closed (EBADF) or was interrupted. The same number again, for the
+    // stream: the crash restore knows it.
     if (written < 0) error = EINTR;
-    own_ = ownNumber(fd_);
+    int again = -1;
+    while ((again = ::dup2(fd_, own_)) < 0 && errno == EINTR) {
+    }
+    if (again == own_) {
+      ::fcntl(own_, F_SETFD, FD_CLOEXEC);
+    } else {
+      own_ = -1;
+    }
   }
   if (written > 0) {
     rest.remove_prefix(static_cast<std::size_t>(written));
