@@ -49,7 +49,7 @@ volatile std::sig_atomic_t cutWrite = 0;
 // Two buffers, so that a crash while one is being prepared finds the other
 // whole.
 struct Restore {
-  char bytes[restoreCapacity];
+  char bytes[restoreCapacity] = {};
   std::size_t size = 0;
 };
 Restore restores[2];

@@ -43,8 +43,8 @@ TEST(StreamBuffer, APieceIsBufferedUpToTheCapacityAndBeyondItGoesWholeAtOnce) {
     const std::string big = piece(c.size, 'A');
     buffer.append(pending);
     buffer.append(big);
-    std::vector<std::size_t> sizes;
-    for (const std::string& bytes : sent) sizes.push_back(bytes.size());
+    std::vector<std::size_t> sizes(sent.size());
+    for (std::size_t i = 0; i < sent.size(); ++i) sizes[i] = sent[i].size();
     EXPECT_EQ(sizes, c.sentAtAppend);
     buffer.flush();
     std::string all;
