@@ -16,6 +16,9 @@ from ptys import preloaded, reach_play
 
 class NoWakePipe(unittest.TestCase):
     def test_a_termination_just_before_the_wait_for_a_key(self):
+        if hostile.sanitized():
+            # Their runtime opens pipes of its own, to tell what memory it may read.
+            self.skipTest("the sanitizers need pipes")
         library = preloaded(self, "no_wake_pipe")
         directory = tempfile.mkdtemp(prefix="pivrak-wake-")
         self.addCleanup(shutil.rmtree, directory, True)
