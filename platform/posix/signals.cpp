@@ -122,7 +122,8 @@ bool takesOutputNow(int fd) {
 // The prepared restore, after a CAN where a write stands cut. Never waits
 // for a terminal that takes no output: a description of our own does not
 // block, and a write to a shared one (whose flags are not ours to change)
-// is made only when it takes output, under an alarm that cuts it short.
+// is made only when it takes output, under an alarm that cuts it short
+// where SIGALRM is ours.
 void writeRestore() {
   const int fd = screenOutputFd;
   if (fd < 0) return;
