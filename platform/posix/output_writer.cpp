@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
+#include <cstring>
 
 #include "console/program_end.h"
 #include "platform/posix/signals.h"
@@ -39,12 +41,34 @@ bool sameTerminal(int a, int b) {
          S_ISCHR(second.st_mode) && first.st_rdev == second.st_rdev && ::isatty(b) == 1;
 }
 
+// The terminal's name. Where /proc/self/fd names it (Linux), read there as
+// ttyname_r itself does, which would page in more of the C library for
+// this one call; elsewhere from ttyname_r.
+bool terminalName(int fd, char* name, std::size_t size) {
+  char link[32] = "/proc/self/fd/";
+  std::size_t end = std::strlen(link);
+  char digits[12] = {};
+  std::size_t count = 0;
+  for (auto value = static_cast<unsigned>(fd); count == 0 || value != 0; value /= 10) {
+    digits[count++] = static_cast<char>('0' + value % 10);
+  }
+  while (count > 0) link[end++] = digits[--count];
+  link[end] = '\0';
+  const ssize_t got = ::readlink(link, name, size - 1);
+  if (got > 0 && name[0] == '/') {
+    name[got] = '\0';
+    return true;
+  }
+  return ::ttyname_r(fd, name, size) == 0;
+}
+
 // The terminal opened anew by its name: a description of our own, so that
 // its O_NONBLOCK is ours. O_NOCTTY: it never becomes the controlling
 // terminal; O_NONBLOCK also keeps the open from waiting for a modem line.
+// The device is checked: the name may have gone to another file since.
 int ownDescription(int fd) {
   char name[256];
-  if (::ttyname_r(fd, name, sizeof name) != 0) return -1;
+  if (!terminalName(fd, name, sizeof name)) return -1;
   const int own = placed(::open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
   if (own >= 0 && !sameTerminal(fd, own)) {
     ::close(own);

@@ -29,8 +29,9 @@ import hostile  # noqa: E402
 from game_model import Play, played_rows, read_board  # noqa: E402
 
 # How the program writes to its terminal: a description of its own, or
-# (with no name to open the terminal by) blocking writes to standard output.
-MODES = [("own description", None), ("no terminal name", "no_tty_name")]
+# (with the terminal's device file out of reach) blocking writes to standard
+# output's own description.
+MODES = [("own description", None), ("terminal out of reach", "terminal_out_of_reach")]
 
 
 class Pty:
