@@ -5,6 +5,7 @@
 #include <new>
 
 #include "console/day_clock.h"
+#include "console/memory_reserve.h"
 #include "console/program_end.h"
 #include "console/random_generator.h"
 #include "console/run_time_error.h"
@@ -21,6 +22,9 @@ using namespace pivrak;
 
 namespace {
 
+// Every allocation failure is this one error, at this one place.
+RunTimeError outOfMemory() { return runTimeErrorAt("Out of memory"); }
+
 // The whole run. An allocation failure anywhere, also before the console
 // exists, is the run-time error "Out of memory".
 void run(std::unique_ptr<ConsoleParts>& parts) {
@@ -36,13 +40,20 @@ void run(std::unique_ptr<ConsoleParts>& parts) {
     GameContext context{console, clock, random, words};
     runGame(context, state);
   } catch (const std::bad_alloc&) {
-    runTimeError("Out of memory");
+    throw outOfMemory();  // the reserve, handed back, has room for it
   }
 }
 
 }  // namespace
 
 int main() {
+  // First of all, while there is memory: without it no report could be
+  // reached. Without even that, nothing else has been done: the report at
+  // once, with no exception, which would need memory to be thrown.
+  if (!takeMemoryReserve()) {
+    reportRunTimeError(nullptr, outOfMemory());
+    return 0;
+  }
   std::unique_ptr<ConsoleParts> parts;
   try {
     try {

@@ -12,16 +12,27 @@ ROWS, COLUMNS = 25, 80
 
 class ScreenModel:
     """The subset of an xterm that the game's output needs: printable
-    characters with the deferred wrap, CR, LF, cursor moves and erases."""
+    characters with the deferred wrap, CR, LF, cursor moves and erases; the
+    cursor's visibility and whether the colours stand at their defaults; CAN
+    and SUB, which cancel a sequence, ESC, which starts a new one, and the
+    other controls, done in passing inside a sequence."""
 
     def __init__(self, rows=ROWS, columns=COLUMNS):
         self.rows, self.columns = rows, columns
         self.cells = [[" "] * columns for _ in range(rows)]
         self.row = self.column = 0
         self.wrap_pending = False
+        self.cursor_visible = True
+        self.pen_default = True
         self._state = "ground"
         self._params = ""
         self._utf8 = b""
+
+    @property
+    def in_sequence(self):
+        """The bytes so far end inside an escape sequence or a character:
+        the next byte would be taken as part of it."""
+        return self._state != "ground"
 
     def feed(self, data):
         for byte in data:
@@ -37,6 +48,12 @@ class ScreenModel:
 
     def _byte(self, b):
         state = self._state
+        if state != "ground" and b in (0x18, 0x1A):  # CAN, SUB
+            self._state = "ground"
+            return
+        if state in ("esc", "csi", "skip") and b == 0x1B:
+            self._state = "esc"
+            return
         if state == "esc":
             if b == 0x5B:  # '['
                 self._state, self._params = "csi", ""
@@ -49,7 +66,9 @@ class ScreenModel:
             self._state = "ground"
             return
         if state == "csi":
-            if 0x40 <= b <= 0x7E:
+            if b < 0x20:
+                self._control(b)  # done in passing, as terminals do
+            elif 0x40 <= b <= 0x7E:
                 self._state = "ground"
                 self._csi(chr(b), self._params)
             else:
@@ -68,16 +87,20 @@ class ScreenModel:
             return
         if b == 0x1B:
             self._state = "esc"
-        elif b == 0x0D:
+        elif b < 0x20:
+            self._control(b)
+        elif b >= 0x80:
+            self._state, self._utf8 = "utf8", bytes([b])
+        elif b != 0x7F:
+            self._put(chr(b))
+
+    def _control(self, b):
+        if b == 0x0D:
             self.column, self.wrap_pending = 0, False
         elif b == 0x0A:
             self._line_feed()
         elif b == 0x08:
             self.column, self.wrap_pending = max(0, self.column - 1), False
-        elif b >= 0x80:
-            self._state, self._utf8 = "utf8", bytes([b])
-        elif b >= 0x20 and b != 0x7F:
-            self._put(chr(b))
 
     def _put(self, ch):
         if self.wrap_pending:
@@ -112,6 +135,10 @@ class ScreenModel:
         def arg(i, default=1):
             return numbers[i] if i < len(numbers) and numbers[i] > 0 else default
 
+        if private and params.lstrip("?") == "25" and final in "hl":
+            self.cursor_visible = final == "h"
+        if final == "m" and not private:
+            self.pen_default = all(p in ("", "0") for p in params.split(";"))
         if private or final in "mhlr":
             return  # modes, colours, cursor visibility, scroll region
         self.wrap_pending = False

@@ -73,5 +73,29 @@ class SmallestUpdate(unittest.TestCase):
                                                    r15=" " * 18 + " --"))
 
 
+
+class TerminalState(unittest.TestCase):
+    def test_sequences_cancelled_restarted_and_the_state_they_leave(self):
+        cases = [
+            # name, bytes, in a sequence, cursor (row, column) 1-based, visible, default pen
+            ("a cut address", b"\x1b[13", True, (1, 1), True, True),
+            ("CAN ends it undone", b"\x1b[13\x18b", False, (1, 2), True, True),
+            ("SUB as well", b"\x1b[13\x1ab", False, (1, 2), True, True),
+            ("ESC starts anew", b"\x1b[13\x1b[2;5H", False, (2, 5), True, True),
+            ("controls inside done in passing", b"ab\x1b[\x01\r5C", False, (1, 6), True, True),
+            ("hidden, coloured", b"\x1b[?25l\x1b[0;37;40m", False, (1, 1), False, False),
+            ("shown, reset", b"\x1b[?25l\x1b[0;37;40m\x1b[0m\x1b[?25h", False, (1, 1), True,
+             True),
+            ("a cut character", "\u2500".encode()[:2], True, (1, 1), True, True),
+        ]
+        for name, data, in_sequence, cursor, visible, pen in cases:
+            with self.subTest(name):
+                model = ScreenModel()
+                model.feed(data)
+                self.assertEqual((model.in_sequence, (model.row + 1, model.column + 1),
+                                  model.cursor_visible, model.pen_default),
+                                 (in_sequence, cursor, visible, pen))
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -88,6 +88,19 @@ void Presenter::leave(const Screen& model, std::string& out) {
   cursor_ = {0, 0};
 }
 
+void Presenter::restore(const Screen& model, std::string& out) const {
+  const Place cursor = visibleCursor(model);
+  if (cursorHidden_ || cursor != placed_) {
+    out += "\x1b[";
+    out += std::to_string(cursor.row);
+    out += ';';
+    out += std::to_string(cursor.column);
+    out += 'H';
+  }
+  if (coloursSet_) out += "\x1b[0m";
+  if (cursorHidden_) out += "\x1b[?25h";
+}
+
 void Presenter::drawChangedCells(const Screen& model, std::string& out) {
   const int lastRow = std::min(rows_, Screen::rows);
   const int lastColumn = std::min(columns_, Screen::columns);

@@ -20,7 +20,8 @@
 //   left the terminal's cursor.
 // And when the terminal is given back:
 //   a move to the model's cursor, then ESC [ 0 m if colours were set and
-//   ESC [ ? 25 h if the cursor was hidden. A crash sends those two alone.
+//   ESC [ ? 25 h if the cursor was hidden. A crash sends the same with the
+//   move as ESC [ r ; c H, after a CAN when it cut a frame short.
 // Nothing ever relies on the terminal's own wrap or scroll: a cell in the
 // terminal's last column leaves its cursor waiting to wrap, and only CR or an
 // address moves it from there.
@@ -44,6 +45,10 @@ class Presenter {
   // Appends what gives the terminal back: cursor at the model's cursor,
   // colours reset, cursor shown. The next frame starts afresh.
   void leave(const Screen& model, std::string& out);
+  // The same for a crash, which may come in the middle of a frame: the
+  // cursor placed by its address, whatever the terminal's cursor was left
+  // at; nothing changes here.
+  void restore(const Screen& model, std::string& out) const;
 
   int rows() const { return rows_; }
   int columns() const { return columns_; }

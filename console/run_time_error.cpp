@@ -24,7 +24,11 @@ std::uint16_t fileTag(const char* path) {
 }  // namespace
 
 void runTimeError(std::string_view message, const char* file, int line) {
-  throw RunTimeError{std::string(message), fileTag(file), static_cast<std::uint16_t>(line)};
+  throw runTimeErrorAt(message, file, line);
+}
+
+RunTimeError runTimeErrorAt(std::string_view message, const char* file, int line) {
+  return RunTimeError{std::string(message), fileTag(file), static_cast<std::uint16_t>(line)};
 }
 
 std::string formatErrorAddress(const RunTimeError& error) {

@@ -24,6 +24,10 @@ struct RunTimeError {
 // builtins; Clang 14's library lacks std::source_location).
 [[noreturn]] void runTimeError(std::string_view message, const char* file = __builtin_FILE(),
                                int line = __builtin_LINE());
+// The error that runTimeError would throw, not thrown: for a stop that has
+// no memory to throw it with.
+RunTimeError runTimeErrorAt(std::string_view message, const char* file = __builtin_FILE(),
+                            int line = __builtin_LINE());
 
 // "SSSS:OOOO", upper-case hexadecimal.
 std::string formatErrorAddress(const RunTimeError& error);

@@ -16,14 +16,20 @@ void writeChars(TextConsole& console, std::string_view text) {
   for (const char c : text) console.reportChar(static_cast<std::uint8_t>(c));
 }
 
-// What stands between the report's first two line ends.
+// What stands between the report's first two line ends, piece by piece.
+template <typename Put>
+void putReportText(const RunTimeError& error, Put put) {
+  put(error.message);
+  put(" in ");
+  put("module ");
+  put("PIVRAK  ");
+  put(" at address ");
+  put(formatErrorAddress(error));  // short enough to need no memory
+}
+
 std::string reportText(const RunTimeError& error) {
-  std::string text = error.message;
-  text += " in ";
-  text += "module ";
-  text += "PIVRAK  ";
-  text += " at address ";
-  text += formatErrorAddress(error);
+  std::string text;
+  putReportText(error, [&text](std::string_view piece) { text += piece; });
   return text;
 }
 
@@ -34,6 +40,12 @@ std::string runTimeErrorLine(const RunTimeError& error) {
   line += reportText(error);
   line += lineEnd;
   return line;
+}
+
+void putRunTimeErrorLine(const RunTimeError& error, void (*put)(std::string_view)) {
+  put(lineEnd);
+  putReportText(error, put);
+  put(lineEnd);
 }
 
 void reportRunTimeError(TextConsole& console, const RunTimeError& error) {

@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include <string>
+#include <cerrno>
 #include <string_view>
 
 #include "console/program_end.h"
@@ -14,26 +14,40 @@ namespace pivrak {
 
 namespace {
 
-int terminalOrNone(int fd) { return ::isatty(fd) == 1 ? fd : -1; }
+bool isTerminal(int fd) { return ::isatty(fd) == 1; }
 
-std::unique_ptr<ConsoleOutput> makeOutput(Terminal& terminal) {
-  if (::isatty(STDOUT_FILENO) == 1) return std::make_unique<TerminalOutput>(terminal);
-  return std::make_unique<StreamOutput>(STDOUT_FILENO, terminal);
+std::unique_ptr<ConsoleOutput> makeOutput(Terminal& terminal, OutputWriter& writer) {
+  if (isTerminal(STDOUT_FILENO)) return std::make_unique<TerminalOutput>(terminal);
+  return std::make_unique<StreamOutput>(writer, terminal);
 }
 
-std::unique_ptr<KeySource> makeKeys(Terminal& terminal, StreamBuffer* output) {
-  if (::isatty(STDIN_FILENO) == 1) {
-    return std::make_unique<TerminalKeys>(STDIN_FILENO, terminal, output);
+std::unique_ptr<KeySource> makeKeys(Terminal& terminal, StreamBuffer* output,
+                                    const OutputWatch& watch) {
+  if (isTerminal(STDIN_FILENO)) {
+    return std::make_unique<TerminalKeys>(STDIN_FILENO, terminal, output, &watch);
   }
-  return std::make_unique<StreamKeys>(STDIN_FILENO, output, terminal);
+  return std::make_unique<StreamKeys>(STDIN_FILENO, output, terminal, &watch);
+}
+
+// Writes all of text to standard output, taking no memory.
+void writeOut(std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t written = ::write(STDOUT_FILENO, text.data(), text.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
 }
 
 }  // namespace
 
 ConsoleParts::ConsoleParts()
-    : terminal_(terminalOrNone(STDOUT_FILENO), terminalOrNone(STDIN_FILENO)),
-      output_(makeOutput(terminal_)),
-      keys_(makeKeys(terminal_, output_->stream())),
+    : writer_(STDOUT_FILENO, isTerminal(STDOUT_FILENO)),
+      watch_(STDOUT_FILENO, STDIN_FILENO),
+      terminal_(isTerminal(STDOUT_FILENO) ? &writer_ : nullptr,
+                isTerminal(STDIN_FILENO) ? STDIN_FILENO : -1),
+      output_(makeOutput(terminal_, writer_)),
+      keys_(makeKeys(terminal_, output_->stream(), watch_)),
       pause_(terminal_),
       console_(*keys_, *output_, pause_) {}
 
@@ -56,9 +70,7 @@ void reportRunTimeError(ConsoleParts* parts, const RunTimeError& error) {
     reportRunTimeError(parts->console(), error);
     return;
   }
-  const std::string line = runTimeErrorLine(error);
-  std::string_view rest = line;
-  writeAll(STDOUT_FILENO, rest, nullptr);
+  putRunTimeErrorLine(error, writeOut);
 }
 
 }  // namespace pivrak

@@ -7,6 +7,8 @@
 
 #include "console/run_time_error.h"
 #include "console/text_console.h"
+#include "platform/posix/output_watch.h"
+#include "platform/posix/output_writer.h"
 #include "platform/posix/sleep_pause.h"
 #include "platform/posix/terminal.h"
 
@@ -23,6 +25,9 @@ class ConsoleParts {
   TextConsole& console() { return console_; }
 
  private:
+  // First: a descriptor of its own, while one is still to be had.
+  OutputWriter writer_;
+  OutputWatch watch_;
   Terminal terminal_;
   std::unique_ptr<ConsoleOutput> output_;
   std::unique_ptr<KeySource> keys_;
@@ -34,7 +39,8 @@ class ConsoleParts {
 std::unique_ptr<ConsoleParts> makeConsoleParts();
 
 // The run-time error's report: through the console, or when it does not
-// exist yet (memory ran out first), straight to standard output.
+// exist yet (memory ran out first), straight to standard output, with no
+// memory taken on the way.
 void reportRunTimeError(ConsoleParts* parts, const RunTimeError& error);
 
 }  // namespace pivrak

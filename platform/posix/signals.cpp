@@ -4,8 +4,10 @@
 #include <sys/select.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 
 #include "platform/posix/pending_stop.h"
 
@@ -24,6 +26,16 @@ volatile std::sig_atomic_t wakeWrite = -1;
 // and a look at the flags costs no system call.
 volatile std::sig_atomic_t woken = 0;
 
+// The descriptor of a blocking call that a handler closes (beginBlockingCall).
+volatile std::sig_atomic_t blockingFd = -1;
+volatile std::sig_atomic_t blockingCut = 0;
+sigset_t emptySet() {
+  sigset_t set;
+  sigemptyset(&set);
+  return set;
+}
+sigset_t recordedSet = emptySet();  // the signals caught by the handlers that record
+
 struct Emergency {
   volatile std::sig_atomic_t armed = 0;
   int fd = -1;
@@ -31,8 +43,17 @@ struct Emergency {
   termios modes{};
 };
 Emergency emergencies[2];
-volatile std::sig_atomic_t nonBlockingFd = -1;
-volatile std::sig_atomic_t nonBlockingOldFlags = 0;
+volatile std::sig_atomic_t screenOutputFd = -1;
+volatile std::sig_atomic_t screenNonBlocking = 0;
+volatile std::sig_atomic_t cutWrite = 0;
+// Two buffers, so that a crash while one is being prepared finds the other
+// whole.
+struct Restore {
+  char bytes[restoreCapacity] = {};
+  std::size_t size = 0;
+};
+Restore restores[2];
+volatile std::sig_atomic_t currentRestore = 0;
 
 // The crash handler's own stack: a stack overflow leaves none to run on.
 // Static, so that it takes nothing from main's frame.
@@ -63,6 +84,12 @@ void wake() {
   if (wakeWrite >= 0) {
     [[maybe_unused]] const ssize_t written = ::write(wakeWrite, &byte, 1);
   }
+  // A blocking call about to start (or under way) fails at once instead.
+  if (const int fd = blockingFd; fd >= 0) {
+    blockingFd = -1;
+    blockingCut = 1;
+    ::close(fd);
+  }
   errno = saved;
 }
 
@@ -84,20 +111,47 @@ void onResize(int) {
   wake();
 }
 
+bool takesOutputNow(int fd) {
+  fd_set writable;
+  FD_ZERO(&writable);
+  FD_SET(fd, &writable);
+  timeval none{};
+  return ::select(fd + 1, nullptr, &writable, nullptr, &none) == 1;
+}
+
+// The prepared restore, after a CAN where a write stands cut. Never waits
+// for a terminal that takes no output: a description of our own does not
+// block, and a write to a shared one (whose flags are not ours to change)
+// is made only when it takes output, under an alarm that cuts it short
+// where SIGALRM is ours.
+void writeRestore() {
+  const int fd = screenOutputFd;
+  if (fd < 0) return;
+  const Restore& restore = restores[currentRestore];
+  char bytes[1 + restoreCapacity];
+  std::size_t size = 0;
+  if (cutWrite != 0) bytes[size++] = '\x18';
+  for (std::size_t i = 0; i < restore.size; ++i) bytes[size++] = restore.bytes[i];
+  const bool blocks = screenNonBlocking == 0;
+  if (blocks && !takesOutputNow(fd)) return;
+  if (blocks) ::alarm(1);
+  const char* next = bytes;
+  while (size > 0) {
+    const ssize_t written = ::write(fd, next, size);
+    if (written <= 0) break;
+    next += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  if (blocks) ::alarm(0);
+}
+
 void onCrash(int signal) {
   for (Emergency& emergency : emergencies) {
     if (emergency.armed == 0) continue;
     emergency.armed = 0;
     ::tcsetattr(emergency.fd, TCSANOW, &emergency.modes);
-    if (!emergency.showsScreen) continue;
-    // Without waiting: a terminal that takes no output must not hold us here.
-    const int flags = ::fcntl(emergency.fd, F_GETFL);
-    ::fcntl(emergency.fd, F_SETFL, flags | O_NONBLOCK);
-    static const char restore[] = "\x1b[0m\x1b[?25h";
-    [[maybe_unused]] const ssize_t written = ::write(emergency.fd, restore, sizeof restore - 1);
-    ::fcntl(emergency.fd, F_SETFL, flags);
+    if (emergency.showsScreen) writeRestore();
   }
-  if (nonBlockingFd >= 0) ::fcntl(nonBlockingFd, F_SETFL, nonBlockingOldFlags);
   // The handler was reset to the default: the signal ends the process.
   ::raise(signal);
 }
@@ -120,7 +174,9 @@ void catchIfDefault(int signal, void (*handler)(int), Kind kind = Kind::recorded
     sigaddset(&action.sa_mask, SIGCONT);
     action.sa_flags = 0;  // no SA_RESTART: a wait returns to act on the flag
   }
-  ::sigaction(signal, &action, nullptr);
+  if (::sigaction(signal, &action, nullptr) == 0 && kind == Kind::recorded) {
+    sigaddset(&recordedSet, signal);
+  }
 }
 
 void restoreDefault(int signal, void (*handler)(int)) {
@@ -130,6 +186,7 @@ void restoreDefault(int signal, void (*handler)(int)) {
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
   ::sigaction(signal, &action, nullptr);
+  sigdelset(&recordedSet, signal);
 }
 
 void unblock(int signal) {
@@ -218,7 +275,22 @@ bool takeWoken() {
   return true;
 }
 
+bool signalCame() { return woken != 0; }
+
 void noteStopReady() { woken = 1; }
+
+const sigset_t& recordedSignals() { return recordedSet; }
+
+bool beginBlockingCall(int fd) {
+  blockingCut = 0;
+  blockingFd = fd;
+  return woken == 0;
+}
+
+bool endBlockingCall() {
+  blockingFd = -1;
+  return blockingCut == 0;
+}
 
 int termination() { return terminationSignal; }
 bool stopWanted() { return pendingstop::fd() >= 0 ? pendingstop::pending() : stopAsked != 0; }
@@ -271,10 +343,20 @@ void armEmergency(int slot, int fd, const termios& modes, bool showsScreen) {
 
 void disarmEmergency(int slot) { emergencies[slot].armed = 0; }
 
-void noteNonBlocking(int fd, int oldFlags) {
-  nonBlockingFd = -1;
-  nonBlockingOldFlags = oldFlags;
-  nonBlockingFd = fd;
+void setScreenOutput(int fd, bool nonBlocking) {
+  screenOutputFd = -1;
+  screenNonBlocking = nonBlocking ? 1 : 0;
+  screenOutputFd = fd;
 }
+
+void prepareRestore(std::string_view bytes) {
+  const int next = 1 - currentRestore;
+  Restore& restore = restores[next];
+  restore.size = std::min(bytes.size(), restoreCapacity);
+  std::memcpy(restore.bytes, bytes.data(), restore.size);
+  currentRestore = next;
+}
+
+void noteCutWrite(bool cut) { cutWrite = cut ? 1 : 0; }
 
 }  // namespace pivrak::signals

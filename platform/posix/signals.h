@@ -1,11 +1,17 @@
 #pragma once
 // The signals the program acts on. Handlers only record and wake the waits:
 // each writes a byte into a pipe that every wait also watches, so that no
-// signal is lost between a look at the flags and the wait. The main path
-// acts on the flags (Terminal::service). The one exception is a crash, where
-// a prepared restore runs in the handler, on a stack of its own.
+// signal is lost between a look at the flags and the wait; without the pipe
+// the waits unblock the signals for the wait alone (pselect's mask), and a
+// blocking call is cut short by a handler that closes its descriptor. The
+// main path acts on the flags (Terminal::service). The one exception is a
+// crash, where a prepared restore runs in the handler, on a stack of its own.
 
 #include <termios.h>
+
+#include <csignal>
+#include <cstddef>
+#include <string_view>
 
 namespace pivrak::signals {
 
@@ -15,17 +21,32 @@ void install();
 // Puts the defaults back where our handlers are installed.
 void uninstall();
 
-// The read end of the wake-up pipe (-1 before install): readable once a
-// signal has come since the last takeWoken.
+// The read end of the wake-up pipe (-1 before install, or when it could not
+// be opened): readable once a signal has come since the last takeWoken.
 int wakeFd();
 // Whether a signal came (or a wait saw a stop waiting, noteStopReady) since
 // the last call; empties the wake-up pipe. Called before the flags are
 // looked at, which need no look while it answers false.
 bool takeWoken();
+// The same question without emptying anything: the last look before a wait.
+bool signalCame();
 void noteStopReady();
 // Where the system holds a stop asked for as a pending SIGTSTP (Linux): a
 // descriptor that is readable while one waits; else -1.
 int stopFd();
+// The signals whose handlers record (empty before install).
+const sigset_t& recordedSignals();
+
+// A blocking call that a signal must cut short wherever it lands: fd is a
+// descriptor number of the caller's own (a dup), and from here on a
+// recording handler closes it, so that a call not yet made fails at once
+// with EBADF instead of waiting with the signal unseen (a call already
+// waiting is interrupted as usual: no handler restarts calls). False when a
+// signal has come already: make no call then. Either way endBlockingCall
+// follows.
+bool beginBlockingCall(int fd);
+// False when a handler closed the descriptor meanwhile.
+bool endBlockingCall();
 
 // The first termination signal that came, or 0. It stays pending.
 int termination();
@@ -45,12 +66,19 @@ bool takeResized();
 
 // What a crash handler puts back at once: a terminal's modes (slot 0 for the
 // terminal that shows the screen, slot 1 for a second one the keys come
-// from), and on the screen's terminal the colours and the cursor.
+// from), and on the screen's terminal the prepared restore.
 void armEmergency(int slot, int fd, const termios& modes, bool showsScreen);
 void disarmEmergency(int slot);
-
-// Marks fd as switched to non-blocking, its old flags in oldFlags, so that a
-// crash in between puts them back; -1 when nothing is switched.
-void noteNonBlocking(int fd, int oldFlags);
+// Where the crash restore is written: fd, and whether writes to it never
+// block (a description of the program's own); a blocking one is written
+// only when it takes output, and an alarm bounds the write.
+void setScreenOutput(int fd, bool nonBlocking);
+// The restore's bytes, prepared on the main path whenever they change: the
+// cursor placed at the console's cursor, the colours reset, the cursor shown.
+constexpr std::size_t restoreCapacity = 48;
+void prepareRestore(std::string_view bytes);
+// A write to the screen's terminal stands cut, perhaps inside a sequence:
+// the restore then begins with CAN, which cancels it.
+void noteCutWrite(bool cut);
 
 }  // namespace pivrak::signals

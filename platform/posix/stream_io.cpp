@@ -8,8 +8,8 @@
 
 namespace pivrak {
 
-StreamOutput::StreamOutput(int fd, SignalService& signals)
-    : buffer_([fd, &signals](std::string_view bytes) { writeAll(fd, bytes, &signals); }) {}
+StreamOutput::StreamOutput(OutputWriter& writer, SignalService& signals)
+    : buffer_([&writer, &signals](std::string_view bytes) { writer.writeAll(bytes, &signals); }) {}
 
 StreamOutput::~StreamOutput() {
   try {
@@ -19,8 +19,13 @@ StreamOutput::~StreamOutput() {
   }
 }
 
-StreamKeys::StreamKeys(int fd, StreamBuffer* output, SignalService& signals)
-    : fd_(fd), output_(output), signals_(signals), buffer_(new unsigned char[capacity]) {}
+StreamKeys::StreamKeys(int fd, StreamBuffer* output, SignalService& signals,
+                       const OutputWatch* watch)
+    : fd_(fd),
+      output_(output),
+      signals_(signals),
+      watch_(watch),
+      buffer_(new unsigned char[capacity]) {}
 
 TextValue StreamKeys::pollKey(bool /*idle*/) {
   if (next_ == end_) refill();
@@ -32,7 +37,7 @@ void StreamKeys::refill() {
   for (;;) {
     // The wait, not the read, is where a signal is seen: one that came just
     // before a blocking read would wait with it for the next byte.
-    if (waitReadable(fd_, nullptr) == WaitResult::signal) {
+    if (waitReadable(fd_, nullptr, watch_) == WaitResult::signal) {
       signals_.service();
       continue;
     }

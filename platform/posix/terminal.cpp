@@ -5,15 +5,17 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <utility>
 
 #include "console/program_end.h"
+#include "platform/posix/last_writer.h"
 #include "platform/posix/signals.h"
 
 namespace pivrak {
 
 namespace {
 
-// CAN: ends an escape sequence that a signal cut short.
+// CAN: ends an escape sequence that was cut short.
 constexpr char cancelSequence = '\x18';
 
 bool sameDevice(int a, int b) {
@@ -21,6 +23,18 @@ bool sameDevice(int a, int b) {
   struct stat second {};
   return ::fstat(a, &first) == 0 && ::fstat(b, &second) == 0 && first.st_rdev == second.st_rdev;
 }
+
+// A flag that is true for as long as the guard lives.
+class Raised {
+ public:
+  explicit Raised(bool& flag) : flag_(flag) { flag_ = true; }
+  ~Raised() { flag_ = false; }
+  Raised(const Raised&) = delete;
+  Raised& operator=(const Raised&) = delete;
+
+ private:
+  bool& flag_;
+};
 
 }  // namespace
 
@@ -31,13 +45,16 @@ void ignoreBrokenPipe() {
   }
 }
 
-Terminal::Terminal(int screenFd, int keysFd) : keysFd_(keysFd) {
-  if (screenFd >= 0) screenModes_ = TerminalModes(screenFd, 0, true);
-  if (keysFd >= 0 && !(screenModes_.valid() && sameDevice(screenFd, keysFd))) {
+Terminal::Terminal(OutputWriter* screen, int keysFd) : writer_(screen), keysFd_(keysFd) {
+  if (screen != nullptr) screenModes_ = TerminalModes(screen->streamFd(), 0, true);
+  if (keysFd >= 0 && !(screenModes_.valid() && sameDevice(screenModes_.fd(), keysFd))) {
     keysModes_ = TerminalModes(keysFd, 1, false);
   }
   if (!screenModes_.valid() && !keysModes_.valid()) return;
+  stopBytes_.reserve(256);
   lastBytes_.reserve(256);
+  restore_.reserve(signals::restoreCapacity);
+  if (screenModes_.valid()) signals::setScreenOutput(writer_->fd(), writer_->nonBlocking());
   signals::install();
   installed_ = true;
   readSize();
@@ -57,8 +74,9 @@ void Terminal::giveBack() {
     frame_.clear();
     presenter_.frame(*screen_, frame_);  // what was written reaches the terminal
     presenter_.leave(*screen_, frame_);
+    prepareRestore();
     try {
-      writeFrame();
+      write(frame_);
     } catch (const ProgramEnd&) {
       // The terminal is gone; only the modes are left to give back.
     }
@@ -73,22 +91,41 @@ void Terminal::giveBack() {
   if (const int signal = signals::termination(); signal != 0) signals::endBy(signal);
 }
 
-void Terminal::giveBackAtOnce() {
+void Terminal::endBy(int signal) {
+  // Also in the middle of a stop's give-back, with the modes given back.
+  const bool drew = drawsScreen() || (writing_ && screen_ != nullptr);
+  screenModes_.giveBack(false);
+  keysModes_.giveBack(false);
+  if (drew) {
+    lastBytes_.assign(unsent_);
+    if (!writing_) presenter_.frame(*screen_, lastBytes_);
+    const std::size_t leaveAt = lastBytes_.size();
+    presenter_.leave(*screen_, lastBytes_);
+    std::string_view rest(lastBytes_);
+    if (!writer_->writeAtOnce(rest) &&
+        !writeAfterTheEnd(writer_->fd(), writer_->nonBlocking(), rest) &&
+        rest.size() > lastBytes_.size() - leaveAt) {
+      // Nobody to finish the frame: the give-back as far as it goes now,
+      // after a CAN for the sequence that the frame's rest would have ended.
+      lastBytes_.replace(0, leaveAt, 1, cancelSequence);
+      rest = lastBytes_;
+      writer_->writeAtOnce(rest);
+    }
+  }
+  signals::endBy(signal);
+}
+
+void Terminal::giveBackForStop() {
   const bool drew = drawsScreen();
   screenModes_.giveBack(false);
   keysModes_.giveBack(false);
   if (!drew) return;
-  lastBytes_.clear();
-  if (drawing_) {
-    // The frame being written goes first, as far as it goes.
-    if (!writeAtOnce(screenModes_.fd(), unsent_)) lastBytes_ += cancelSequence;
-    unsent_ = {};
-  } else {
-    presenter_.frame(*screen_, lastBytes_);
-  }
-  presenter_.leave(*screen_, lastBytes_);
-  std::string_view rest(lastBytes_);
-  writeAtOnce(screenModes_.fd(), rest);
+  stopBytes_.assign(unsent_);
+  unsent_ = {};  // a write under way ends here: its rest is in stopBytes_
+  if (!writing_) presenter_.frame(*screen_, stopBytes_);
+  presenter_.leave(*screen_, stopBytes_);
+  prepareRestore();
+  write(stopBytes_);
 }
 
 void Terminal::readSize() {
@@ -102,7 +139,12 @@ void Terminal::readSize() {
 void Terminal::present(const Screen& screen) {
   screen_ = &screen;
   service();
-  if (drawsScreen()) draw(screen);
+  if (!drawsScreen()) return;
+  draw(screen);
+  // A hidden cursor's moves are not drawn, but a crash puts it back there.
+  if (screen.cursorRow() != restoredRow_ || screen.cursorColumn() != restoredColumn_) {
+    prepareRestore();
+  }
 }
 
 void Terminal::discardKeys() const {
@@ -110,25 +152,31 @@ void Terminal::discardKeys() const {
 }
 
 void Terminal::service() {
-  if (servicing_ || !installed_) return;
-  if (signals::takeWoken()) actOnSignals();
+  if (!installed_) return;
+  if (servicing_) {
+    // Within a stop's give-back, which waits for the terminal: a
+    // termination cannot wait with it; the rest is looked at after.
+    if (signals::takeWoken()) {
+      lookAgain_ = true;
+      if (const int signal = signals::termination(); signal != 0) endBy(signal);
+    }
+    return;
+  }
+  while (signals::takeWoken() || std::exchange(lookAgain_, false)) actOnSignals();
   // Repaint now: the program may be waiting for input that is not the
   // terminal's, with nothing else to draw for a while. Not in the middle of
-  // a frame: the next present draws it all.
-  if (repaint_ && !drawing_) {
+  // a write: the next present draws it all.
+  if (repaint_ && !writing_) {
     repaint_ = false;
     if (drawsScreen()) draw(*screen_);
   }
 }
 
 void Terminal::actOnSignals() {
-  servicing_ = true;
-  if (const int signal = signals::termination(); signal != 0) {
-    giveBackAtOnce();
-    signals::endBy(signal);
-  }
+  const Raised servicing(servicing_);
+  if (const int signal = signals::termination(); signal != 0) endBy(signal);
   if (signals::stopWanted()) {
-    giveBackAtOnce();
+    giveBackForStop();
     signals::stopNow();
   }
   if (signals::takeContinued()) {
@@ -143,28 +191,37 @@ void Terminal::actOnSignals() {
     readSize();
     repaint_ = true;
   }
-  servicing_ = false;
 }
 
 void Terminal::draw(const Screen& screen) {
   frame_.clear();
   presenter_.frame(screen, frame_);
-  if (!frame_.empty()) writeFrame();
+  if (frame_.empty()) return;
+  prepareRestore();
+  write(frame_);
 }
 
-void Terminal::writeFrame() {
-  struct Drawing {
+void Terminal::prepareRestore() {
+  restore_.clear();
+  presenter_.restore(*screen_, restore_);
+  signals::prepareRestore(restore_);
+  restoredRow_ = screen_->cursorRow();
+  restoredColumn_ = screen_->cursorColumn();
+}
+
+void Terminal::write(std::string_view bytes) {
+  struct Writing {
     Terminal& terminal;
-    explicit Drawing(Terminal& t) : terminal(t) { terminal.drawing_ = true; }
-    ~Drawing() {
-      terminal.drawing_ = false;
+    explicit Writing(Terminal& t) : terminal(t) { terminal.writing_ = true; }
+    ~Writing() {
+      terminal.writing_ = false;
       terminal.unsent_ = {};
     }
-    Drawing(const Drawing&) = delete;
-    Drawing& operator=(const Drawing&) = delete;
-  } drawing(*this);
-  unsent_ = frame_;
-  writeAll(screenModes_.fd(), unsent_, this);
+    Writing(const Writing&) = delete;
+    Writing& operator=(const Writing&) = delete;
+  } writing(*this);
+  unsent_ = bytes;
+  writer_->writeAll(unsent_, this);
 }
 
 }  // namespace pivrak

@@ -8,6 +8,7 @@
 #include "console/presenter.h"
 #include "console/screen.h"
 #include "console/text_console.h"
+#include "platform/posix/output_writer.h"
 #include "platform/posix/terminal_modes.h"
 #include "platform/posix/waiting.h"
 
@@ -18,10 +19,11 @@ void ignoreBrokenPipe();
 
 class Terminal : public SignalService {
  public:
-  // screenFd: standard output when it is a terminal, keysFd: standard input
-  // when it is one; -1 where it is not. Two different terminals both go raw.
-  // With neither, nothing is taken and signals keep their defaults.
-  Terminal(int screenFd, int keysFd);
+  // screen: standard output's writer when it is a terminal, else null;
+  // keysFd: standard input when it is a terminal, else -1. Two different
+  // terminals both go raw. With neither, nothing is taken and signals keep
+  // their defaults.
+  Terminal(OutputWriter* screen, int keysFd);
   ~Terminal() override;
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
@@ -40,27 +42,39 @@ class Terminal : public SignalService {
  private:
   bool drawsScreen() const { return screenModes_.taken() && screen_ != nullptr; }
   void take();
-  // For a signal: modes first, which needs no output, then the last frame
-  // and the give-back bytes as far as the terminal takes them now.
-  void giveBackAtOnce();
   // Termination, stop and continue, resize: what the handlers recorded.
   void actOnSignals();
+  // For a termination: the modes first, which needs no output, then the
+  // rest of a write under way and the give-back bytes, as far as the
+  // terminal takes them now and the rest by a writer that outlives us.
+  [[noreturn]] void endBy(int signal);
+  // For a stop: the modes, then the same bytes, waited for; a termination
+  // meanwhile ends the run as above.
+  void giveBackForStop();
   void readSize();
   void draw(const Screen& screen);
-  void writeFrame();
+  // What a crash would put back now.
+  void prepareRestore();
+  void write(std::string_view bytes);
 
+  OutputWriter* writer_;
   TerminalModes screenModes_;
   TerminalModes keysModes_;  // only when the keys come from another terminal
   int keysFd_;
   bool installed_ = false;  // signals caught, terminals ours until giveBack
   bool servicing_ = false;
-  bool drawing_ = false;
+  bool lookAgain_ = false;  // signals came while servicing: look at them after
+  bool writing_ = false;
   bool repaint_ = false;
   Presenter presenter_;
   const Screen* screen_ = nullptr;
   std::string frame_;
-  std::string_view unsent_;  // the rest of frame_ while it is written
-  std::string lastBytes_;    // giveBackAtOnce's own, so as not to touch frame_
+  std::string_view unsent_;  // the rest of the bytes being written
+  std::string stopBytes_;    // giveBackForStop's own, so as not to touch frame_
+  std::string lastBytes_;    // endBy's own
+  std::string restore_;
+  int restoredRow_ = 0;  // the model's cursor that restore_ places
+  int restoredColumn_ = 0;
 };
 
 // The console's output when standard output is the terminal.

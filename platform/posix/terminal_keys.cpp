@@ -51,7 +51,7 @@ TerminalKeys::Read TerminalKeys::readBytes(const timespec* timeout) {
   // Before a wait that may last, what was printed reaches its stream.
   const bool mayWait = timeout == nullptr || timeout->tv_sec != 0 || timeout->tv_nsec != 0;
   if (output_ != nullptr && mayWait) output_->flush();
-  switch (waitReadable(fd_, timeout)) {
+  switch (waitReadable(fd_, timeout, watch_)) {
     case WaitResult::ready: break;
     case WaitResult::signal: return Read::signal;
     case WaitResult::timeout: return Read::nothing;

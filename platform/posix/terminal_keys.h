@@ -8,6 +8,7 @@
 
 #include "console/key_decoder.h"
 #include "console/text_console.h"
+#include "platform/posix/output_watch.h"
 #include "platform/posix/terminal.h"
 
 namespace pivrak {
@@ -18,9 +19,11 @@ class TerminalKeys : public KeySource {
   static constexpr std::chrono::milliseconds sequenceWait{25};
 
   // inputFd: the terminal as standard input; terminal: its modes and signals;
-  // output: flushed before a wait for bytes (null when it needs none).
-  TerminalKeys(int inputFd, Terminal& terminal, StreamBuffer* output)
-      : fd_(inputFd), terminal_(terminal), output_(output) {}
+  // output: flushed before a wait for bytes (null when it needs none);
+  // watch: the output side, looked at while a read waits (may be null).
+  TerminalKeys(int inputFd, Terminal& terminal, StreamBuffer* output,
+               const OutputWatch* watch = nullptr)
+      : fd_(inputFd), terminal_(terminal), output_(output), watch_(watch) {}
   TextValue pollKey(bool idle) override;
   void discardPending() override;
   bool isTerminal() const override { return true; }
@@ -34,6 +37,7 @@ class TerminalKeys : public KeySource {
   int fd_;
   Terminal& terminal_;
   StreamBuffer* output_;
+  const OutputWatch* watch_;
   KeyDecoder decoder_;
   std::chrono::steady_clock::time_point lastByte_{};
 };

@@ -1,5 +1,8 @@
 #include "platform/posix/terminal_modes.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 
 #include "platform/posix/signals.h"
@@ -8,10 +11,22 @@ namespace pivrak {
 
 namespace {
 
-void setModes(int fd, int when, const termios& modes) {
-  while (::tcsetattr(fd, when, &modes) != 0 && errno == EINTR) {
-    when = TCSANOW;  // a signal cut the drain short: no more waiting for it
+void setModes(int fd, const termios& modes) {
+  while (::tcsetattr(fd, TCSANOW, &modes) != 0 && errno == EINTR) {
   }
+}
+
+// After the output written so far has gone out, unless a signal comes
+// first, wherever it lands: the drain waits on a descriptor number of our
+// own, which a handler closes (signals::beginBlockingCall). False when the
+// modes were not set.
+bool setModesDrained(int fd, const termios& modes) {
+  const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  if (own < 0) return false;
+  bool set = false;
+  if (signals::beginBlockingCall(own)) set = ::tcsetattr(own, TCSADRAIN, &modes) == 0;
+  if (signals::endBlockingCall()) ::close(own);
+  return set;
 }
 
 }  // namespace
@@ -40,14 +55,14 @@ void TerminalModes::takeRaw() {
   if (!valid_) return;
   signals::armEmergency(slot_, fd_, saved_, showsScreen_);
   // TCSANOW, not TCSAFLUSH: keys typed ahead of the start stay queued.
-  setModes(fd_, TCSANOW, rawModes(saved_));
+  setModes(fd_, rawModes(saved_));
   taken_ = true;
 }
 
 void TerminalModes::giveBack(bool drain) {
   if (!taken_) return;
   taken_ = false;
-  setModes(fd_, drain ? TCSADRAIN : TCSANOW, saved_);
+  if (!drain || !setModesDrained(fd_, saved_)) setModes(fd_, saved_);
   signals::disarmEmergency(slot_);
 }
 

@@ -22,8 +22,9 @@ class TerminalModes {
   int fd() const { return fd_; }
 
   void takeRaw();
-  // drain: after the output written so far has gone out. Interrupted calls
-  // are made again, at once: a signal that came is acted on later.
+  // drain: after the output written so far has gone out, unless a signal
+  // comes first. Interrupted calls are made again, at once: a signal that
+  // came is acted on later.
   void giveBack(bool drain);
 
  private:

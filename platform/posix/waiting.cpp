@@ -1,13 +1,13 @@
 #include "platform/posix/waiting.h"
 
-#include <fcntl.h>
 #include <sys/select.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 
 #include "console/program_end.h"
+#include "platform/posix/output_watch.h"
 #include "platform/posix/signals.h"
 
 namespace pivrak {
@@ -16,18 +16,38 @@ namespace {
 
 constexpr long long nanosecondsPerSecond = 1'000'000'000;
 
-WaitResult waitFor(int fd, bool forWriting, const timespec* timeout) {
+// pselect, with no signal lost between the caller's last look at them and
+// the wait: the wake-up pipe takes care of that where it exists; without it
+// the recorded signals are blocked for the last look and unblocked by the
+// wait itself.
+int select(int count, fd_set* readSet, fd_set* writeSet, const timespec* timeout) {
+  if (signals::wakeFd() >= 0) return ::pselect(count, readSet, writeSet, nullptr, timeout, nullptr);
+  sigset_t during;
+  ::sigprocmask(SIG_BLOCK, &signals::recordedSignals(), &during);
+  int result = -1;
+  int error = EINTR;
+  if (!signals::signalCame()) {
+    result = ::pselect(count, readSet, writeSet, nullptr, timeout, &during);
+    error = errno;
+  }
+  ::sigprocmask(SIG_SETMASK, &during, nullptr);
+  errno = error;
+  return result;
+}
+
+WaitResult waitFor(int fd, bool forWriting, const timespec* timeout, const OutputWatch* watch) {
   fd_set readSet;
   fd_set writeSet;
   FD_ZERO(&readSet);
   FD_ZERO(&writeSet);
   const int wake = signals::wakeFd();
-  const int stop = signals::stopFd();
-  if (wake >= 0) FD_SET(wake, &readSet);
-  if (stop >= 0) FD_SET(stop, &readSet);
+  const int stop = forWriting ? -1 : signals::stopFd();
+  const int watched = watch != nullptr ? watch->fd() : -1;
+  for (const int other : {wake, stop, watched}) {
+    if (other >= 0) FD_SET(other, &readSet);
+  }
   if (fd >= 0) FD_SET(fd, forWriting ? &writeSet : &readSet);
-  const int count =
-      ::pselect(std::max({fd, wake, stop}) + 1, &readSet, &writeSet, nullptr, timeout, nullptr);
+  const int count = select(std::max({fd, wake, stop, watched}) + 1, &readSet, &writeSet, timeout);
   if (count < 0) {
     if (errno == EINTR) return WaitResult::signal;
     throw ProgramEnd{};  // EBADF: the stream is gone
@@ -38,57 +58,20 @@ WaitResult waitFor(int fd, bool forWriting, const timespec* timeout) {
     signals::noteStopReady();
     return WaitResult::signal;
   }
+  if (watched >= 0 && FD_ISSET(watched, &readSet)) {
+    watch->look();
+    return WaitResult::signal;
+  }
   return WaitResult::ready;
-}
-
-// Switches fd to non-blocking for one write and back, so that a full
-// stream answers EAGAIN instead of holding the process in write(). Only
-// around the call: the file description is shared with the shell.
-class NonBlockingWrite {
- public:
-  explicit NonBlockingWrite(int fd) : fd_(fd), flags_(::fcntl(fd, F_GETFL)) {
-    switched_ = flags_ >= 0 && (flags_ & O_NONBLOCK) == 0;
-    if (!switched_) return;
-    signals::noteNonBlocking(fd_, flags_);
-    ::fcntl(fd_, F_SETFL, flags_ | O_NONBLOCK);
-  }
-  ~NonBlockingWrite() {
-    if (!switched_) return;
-    ::fcntl(fd_, F_SETFL, flags_);
-    signals::noteNonBlocking(-1, 0);
-  }
-  NonBlockingWrite(const NonBlockingWrite&) = delete;
-  NonBlockingWrite& operator=(const NonBlockingWrite&) = delete;
-
- private:
-  int fd_;
-  int flags_;
-  bool switched_ = false;
-};
-
-// One write without blocking, and what came of it.
-enum class Written { some, full, interrupted, failed };
-
-Written writeSome(int fd, std::string_view& rest) {
-  ssize_t written = 0;
-  {
-    const NonBlockingWrite nonBlocking(fd);
-    written = ::write(fd, rest.data(), rest.size());
-  }
-  if (written > 0) {
-    rest.remove_prefix(static_cast<std::size_t>(written));
-    return Written::some;
-  }
-  if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Written::full;
-  if (written < 0 && errno == EINTR) return Written::interrupted;
-  return Written::failed;
 }
 
 }  // namespace
 
-WaitResult waitReadable(int fd, const timespec* timeout) { return waitFor(fd, false, timeout); }
+WaitResult waitReadable(int fd, const timespec* timeout, const OutputWatch* watch) {
+  return waitFor(fd, false, timeout, watch);
+}
 
-WaitResult waitWritable(int fd) { return waitFor(fd, true, nullptr); }
+WaitResult waitWritable(int fd) { return waitFor(fd, true, nullptr, nullptr); }
 
 timespec monotonicNow() {
   timespec now{};
@@ -109,32 +92,6 @@ timespec timeLeft(const timespec& deadline) {
       (static_cast<long long>(deadline.tv_sec) - now.tv_sec) * nanosecondsPerSecond +
       (deadline.tv_nsec - now.tv_nsec);
   return addNanoseconds(timespec{}, std::max(left, 0LL));
-}
-
-void writeAll(int fd, std::string_view& rest, SignalService* signals) {
-  while (!rest.empty()) {
-    switch (writeSome(fd, rest)) {
-      case Written::some: break;
-      case Written::full:
-        if (waitWritable(fd) == WaitResult::signal && signals != nullptr) signals->service();
-        break;
-      case Written::interrupted:
-        if (signals != nullptr) signals->service();
-        break;
-      case Written::failed:
-        // SIGXFSZ comes with EFBIG: the signal, not the error, ends the run.
-        if (signals != nullptr) signals->service();
-        throw ProgramEnd{};  // EPIPE, EIO: nobody is reading any more
-    }
-  }
-}
-
-bool writeAtOnce(int fd, std::string_view& rest) {
-  while (!rest.empty()) {
-    const Written result = writeSome(fd, rest);
-    if (result == Written::full || result == Written::failed) return false;
-  }
-  return true;
 }
 
 }  // namespace pivrak

@@ -54,6 +54,9 @@ PROMPT_ERASURE = 70  # blanks that take the prompt away after the reveal
 UPPER_MARK_ROW, PLAY_ROW, LOWER_MARK_ROW = 13, 14, 15
 PLAY_COLUMN = 18  # letter i at PLAY_COLUMN + i, marks at PLAY_COLUMN + cursor
 MARK = "--"
+# The console's cursor while play waits for a key: after the lower marks'
+# line end.
+PLAY_CURSOR = (LOWER_MARK_ROW + 1, 1)
 RESULT_ROW = 17  # the three result lines stand on rows 17 to 19
 PROMPT_FAREWELL_ROW = PROMPT_ROW + 2
 PLAY_FAREWELL_ROW = LOWER_MARK_ROW + 2

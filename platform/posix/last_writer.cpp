@@ -1,0 +1,64 @@
+#include "platform/posix/last_writer.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <ctime>
+
+#include "platform/posix/signals.h"
+
+namespace pivrak {
+
+namespace {
+
+void setAction(int signal, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(signal, &action, nullptr);
+}
+
+[[noreturn]] void writeThenExit(int fd, bool ownDescription, std::string_view bytes) {
+  // Outside job control from now on: no stop holds it, and a background
+  // write to a terminal with TOSTOP set goes through.
+  for (const int signal : {SIGTSTP, SIGTTIN, SIGTTOU}) setAction(signal, SIG_IGN);
+  signals::uninstall();  // the defaults end it: a hang-up, a kill
+  setAction(SIGALRM, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  ::alarm(static_cast<unsigned>(lastWriterLife.count()));
+  // Nothing else of the program's is kept open by it.
+  for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (stream != fd) ::close(stream);
+  }
+  // One blocking write holds the terminal's writers off until it is done.
+  if (ownDescription) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) break;  // EIO: the terminal hung up
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  ::_exit(0);
+}
+
+}  // namespace
+
+bool writeAfterTheEnd(int fd, bool ownDescription, std::string_view bytes) {
+  const pid_t child = ::fork();
+  if (child < 0) return false;
+  if (child == 0) writeThenExit(fd, ownDescription, bytes);
+  const timespec step{0, 1'000'000};
+  for (auto waited = std::chrono::milliseconds{}; waited < lastWriterHeadStart;
+       waited += std::chrono::milliseconds{1}) {
+    if (::waitpid(child, nullptr, WNOHANG) != 0) break;  // done already
+    ::nanosleep(&step, nullptr);
+  }
+  return true;
+}
+
+}  // namespace pivrak

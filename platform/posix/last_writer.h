@@ -1,0 +1,29 @@
+#pragma once
+// What the screen's terminal could not take when the program had to end at
+// once (a termination signal while the terminal was not reading): a child
+// process writes it when the terminal reads again, so that the terminal
+// ends up whole (no sequence cut short, the cursor shown at the console's
+// place, the colours reset) while the program itself ends at once.
+
+#include <chrono>
+#include <string_view>
+
+namespace pivrak {
+
+// The child's longest life: a terminal that reads no more in this time gets
+// nothing more.
+constexpr std::chrono::seconds lastWriterLife{10};
+// How long the program waits for the child before it ends itself: long
+// enough for the child's write to be under way, so that what the shell
+// writes once we are gone comes after it; short of the 100 ms in which a
+// termination signal is acted on.
+constexpr std::chrono::milliseconds lastWriterHeadStart{50};
+
+// Hands bytes to a child that writes them to fd in one blocking write, and
+// ends when they are written, when the terminal hangs up, or after
+// lastWriterLife; no stop signal stops it. ownDescription: fd is a
+// description of the program's own (its O_NONBLOCK is cleared for the
+// write). False when no child could be made.
+bool writeAfterTheEnd(int fd, bool ownDescription, std::string_view bytes);
+
+}  // namespace pivrak

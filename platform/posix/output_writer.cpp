@@ -1,0 +1,171 @@
+#include "platform/posix/output_writer.h"
+
+#include <fcntl.h>
+#include <sys/select.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
+
+#include "console/program_end.h"
+#include "platform/posix/signals.h"
+
+namespace pivrak {
+
+namespace {
+
+// Above the standard streams, where a closed one would lend its number, and
+// where select() can watch it; -1 (and fd closed) where that fails.
+int placed(int fd) {
+  if (fd < 0) return -1;
+  if (fd <= STDERR_FILENO) {
+    const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    ::close(fd);
+    fd = moved;
+  }
+  if (fd >= FD_SETSIZE) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+int ownNumber(int fd) { return placed(::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1)); }
+
+bool sameTerminal(int a, int b) {
+  struct stat first {};
+  struct stat second {};
+  return ::fstat(a, &first) == 0 && ::fstat(b, &second) == 0 && S_ISCHR(first.st_mode) &&
+         S_ISCHR(second.st_mode) && first.st_rdev == second.st_rdev && ::isatty(b) == 1;
+}
+
+// The terminal's name. Where /proc/self/fd names it (Linux), read there as
+// ttyname_r itself does, which would page in more of the C library for
+// this one call; elsewhere from ttyname_r.
+bool terminalName(int fd, char* name, std::size_t size) {
+  char link[32] = "/proc/self/fd/";
+  std::size_t end = std::strlen(link);
+  char digits[12] = {};
+  std::size_t count = 0;
+  for (auto value = static_cast<unsigned>(fd); count == 0 || value != 0; value /= 10) {
+    digits[count++] = static_cast<char>('0' + value % 10);
+  }
+  while (count > 0) link[end++] = digits[--count];
+  link[end] = '\0';
+  const ssize_t got = ::readlink(link, name, size - 1);
+  if (got > 0 && name[0] == '/') {
+    name[got] = '\0';
+    return true;
+  }
+  return ::ttyname_r(fd, name, size) == 0;
+}
+
+// The terminal opened anew by its name: a description of our own, so that
+// its O_NONBLOCK is ours. O_NOCTTY: it never becomes the controlling
+// terminal; O_NONBLOCK also keeps the open from waiting for a modem line.
+// The device is checked: the name may have gone to another file since.
+int ownDescription(int fd) {
+  char name[256];
+  if (!terminalName(fd, name, sizeof name)) return -1;
+  const int own = placed(::open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  if (own >= 0 && !sameTerminal(fd, own)) {
+    ::close(own);
+    return -1;
+  }
+  return own;
+}
+
+}  // namespace
+
+OutputWriter::OutputWriter(int fd, bool terminal) : fd_(fd), terminal_(terminal) {
+  if (terminal) own_ = ownDescription(fd);
+  nonBlocking_ = own_ >= 0;
+  if (!nonBlocking_) own_ = ownNumber(fd);
+}
+
+OutputWriter::~OutputWriter() {
+  if (own_ >= 0) ::close(own_);
+}
+
+OutputWriter::Written OutputWriter::writeSome(std::string_view& rest) {
+  ssize_t written = 0;
+  if (nonBlocking_) {
+    written = ::write(own_, rest.data(), rest.size());
+    if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Written::full;
+  } else if (own_ >= 0) {
+    return writeBlocking(rest);
+  } else {
+    // No descriptor to spare: a signal that comes right before this write
+    // waits with it for the stream.
+    written = ::write(fd_, rest.data(), rest.size());
+  }
+  if (written > 0) {
+    rest.remove_prefix(static_cast<std::size_t>(written));
+    return Written::some;
+  }
+  if (written < 0 && errno == EINTR) return Written::interrupted;
+  return Written::failed;
+}
+
+OutputWriter::Written OutputWriter::writeBlocking(std::string_view& rest) {
+  ssize_t written = -1;
+  int error = EINTR;
+  if (signals::beginBlockingCall(own_)) {
+    written = ::write(own_, rest.data(), rest.size());
+    error = errno;
+  }
+  if (!signals::endBlockingCall()) {
+    // A handler closed our number: the write, if it was made at all, found
+    // it closed (EBADF) or was interrupted. The same number again, for the
+    // stream: the crash restore knows it.
+    if (written < 0) error = EINTR;
+    int again = -1;
+    while ((again = ::dup2(fd_, own_)) < 0 && errno == EINTR) {
+    }
+    if (again == own_) {
+      ::fcntl(own_, F_SETFD, FD_CLOEXEC);
+    } else {
+      own_ = -1;
+    }
+  }
+  if (written > 0) {
+    rest.remove_prefix(static_cast<std::size_t>(written));
+    return Written::some;
+  }
+  return written < 0 && error == EINTR ? Written::interrupted : Written::failed;
+}
+
+void OutputWriter::writeAll(std::string_view& rest, SignalService* signals) {
+  const std::size_t size = rest.size();
+  while (!rest.empty()) {
+    const Written result = writeSome(rest);
+    // Part of it out: a crash now has a sequence to cancel.
+    if (terminal_ && rest.size() != size && !rest.empty()) signals::noteCutWrite(true);
+    switch (result) {
+      case Written::some: break;
+      case Written::full:
+        if (waitWritable(own_) == WaitResult::signal && signals != nullptr) signals->service();
+        break;
+      case Written::interrupted:
+        if (signals != nullptr) signals->service();
+        break;
+      case Written::failed:
+        // SIGXFSZ comes with EFBIG: the signal, not the error, ends the run.
+        if (signals != nullptr) signals->service();
+        throw ProgramEnd{};  // EPIPE, EIO: nobody is reading any more
+    }
+  }
+  if (terminal_) signals::noteCutWrite(false);
+}
+
+bool OutputWriter::writeAtOnce(std::string_view& rest) {
+  while (nonBlocking_ && !rest.empty()) {
+    const Written result = writeSome(rest);
+    if (result == Written::full || result == Written::failed) break;
+  }
+  return rest.empty();
+}
+
+}  // namespace pivrak

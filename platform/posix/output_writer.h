@@ -1,0 +1,53 @@
+#pragma once
+// Writes standard output without changing a flag of its file description,
+// which the shell, its other jobs and whoever else writes to the same
+// terminal or pipe share: made non-blocking even for one write, it would
+// hand them EAGAIN. On a terminal the writes go to a description of the
+// same device opened anew by its name, whose O_NONBLOCK is the program's
+// own: a full terminal answers EAGAIN, and the wait for it is a select that
+// signals cut short. Where no such description can be had (a pipe, a file,
+// a terminal whose name cannot be opened), writes block, on a descriptor
+// number of the program's own (a dup) that a signal's handler closes, so
+// that a signal is acted on at once however it meets the write.
+
+#include <string_view>
+
+#include "platform/posix/waiting.h"
+
+namespace pivrak {
+
+class OutputWriter {
+ public:
+  // fd: standard output; terminal: it is a terminal.
+  OutputWriter(int fd, bool terminal);
+  ~OutputWriter();
+  OutputWriter(const OutputWriter&) = delete;
+  OutputWriter& operator=(const OutputWriter&) = delete;
+
+  // Standard output itself, for what is not a write (modes, size).
+  int streamFd() const { return fd_; }
+  // Where the writes go, and whether they never block: a description of
+  // the program's own.
+  int fd() const { return own_ >= 0 ? own_ : fd_; }
+  bool nonBlocking() const { return nonBlocking_; }
+
+  // Writes all of rest, consuming it as it goes. Signals that come
+  // meanwhile go to signals (may be null). A closed pipe or a terminal that
+  // went away ends the run quietly (ProgramEnd).
+  void writeAll(std::string_view& rest, SignalService* signals);
+  // Writes as much of rest as the stream takes now, consuming it; true when
+  // all of it went. Never waits, so a blocking stream gets nothing.
+  bool writeAtOnce(std::string_view& rest);
+
+ private:
+  enum class Written { some, full, interrupted, failed };
+  Written writeSome(std::string_view& rest);
+  Written writeBlocking(std::string_view& rest);
+
+  int fd_;
+  int own_ = -1;  // the description of our own, or a dup of fd_
+  bool nonBlocking_ = false;
+  bool terminal_;
+};
+
+}  // namespace pivrak

@@ -1,0 +1,242 @@
+"""Output that is not read, then a signal. The program ends at once all the
+same, and the terminal, once it reads again, ends up whole: the last screen,
+the cursor shown at the console's place, the colours reset, no sequence left
+open for the shell's next byte. A crash puts the cursor at the console's
+place too, and cancels a frame it cut short. A signal is acted on however
+it meets a blocking write to a pipe that nobody reads.
+
+The terminal is a pty that the test holds itself, so that it can stop
+reading and play every byte into the terminal model afterwards."""
+
+import os
+import shutil
+import signal
+import tempfile
+import threading
+import time
+import unittest
+
+import hostile
+import ptys
+from game_model import (BOARD_STREAM, FAREWELL_STREAM, MARK, PIECE, PLAY_COLUMN, PLAY_CURSOR,
+                        TITLE_STREAM, Play, board_stream, play_stream, played_rows, stream_lines)
+from ptys import MODES, preloaded, reach_play
+from terminal_model import ScreenModel
+
+def is_played_screen(play, screen):
+    """A screen of play with the letters as scrambled, the cursor anywhere."""
+    return any(screen == played_rows(Play(play.word, play.shown, position))
+               for position in range(1, len(play.word)))
+
+
+class Base(unittest.TestCase):
+    def terminal(self):
+        terminal = ptys.Pty()
+        self.addCleanup(terminal.close)
+        return terminal
+
+    def start(self, stdin, stdout, library=None, env=None):
+        process = ptys.start(stdin, stdout, library, env)
+        self.addCleanup(lambda: process.poll() is None and process.kill())
+        return process
+
+    def assert_whole(self, terminal, screen_ok):
+        """What the terminal shows once it has read everything."""
+        terminal.read_until_quiet()
+        self.assertTrue(screen_ok(terminal.screen()), terminal.dump())
+        self.assertEqual(terminal.cursor(), (PLAY_CURSOR, True), "the cursor")
+        self.assertTrue(terminal.model.pen_default, "colours left set")
+        self.assertFalse(terminal.model.in_sequence, "a sequence left open")
+
+    def assert_nothing_left(self, process, timeout):
+        hostile.wait_for(lambda: ptys.session_members(process.pid) == [], timeout,
+                         "every process of the run to end")
+
+
+class EndAfterAStall(Base):
+    def test_a_termination_ends_at_once_and_the_terminal_ends_up_whole(self):
+        for mode, preload in MODES:
+            for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+                with self.subTest(mode=mode, signal=signal.Signals(number).name):
+                    terminal = self.terminal()
+                    process = self.start(terminal.slave, terminal.slave, preloaded(self, preload))
+                    play = reach_play(terminal)
+                    terminal.stall()
+                    os.kill(process.pid, number)
+                    self.assertEqual(ptys.wait_exit(process, 1.0), -number)
+                    self.assert_whole(terminal, lambda screen: is_played_screen(play, screen))
+                    self.assert_nothing_left(process, 3.0)
+
+    def test_a_termination_during_a_stop_that_waits_for_the_terminal(self):
+        # Another writer fills the terminal while the game waits for a key:
+        # the stop's give-back waits for it, a termination does not.
+        terminal = self.terminal()
+        found = terminal.modes()
+        process = self.start(terminal.slave, terminal.slave)
+        play = reach_play(terminal)
+        terminal.fill()  # bytes that the model does not show
+        os.kill(process.pid, signal.SIGTSTP)
+        hostile.wait_for(lambda: terminal.modes() == found, 3.0, "the modes given back")
+        os.kill(process.pid, signal.SIGTERM)
+        self.assertEqual(ptys.wait_exit(process, 1.0), -signal.SIGTERM)
+        self.assert_whole(terminal, lambda screen: screen == played_rows(play))
+        self.assert_nothing_left(process, 3.0)
+
+    def test_the_writer_left_behind_ends_on_a_hang_up_or_in_a_bounded_time(self):
+        for ending in ("hang-up", "time"):
+            with self.subTest(ending):
+                terminal = self.terminal()
+                process = self.start(terminal.slave, terminal.slave)
+                reach_play(terminal)
+                terminal.stall()
+                os.kill(process.pid, signal.SIGTERM)
+                ptys.wait_exit(process, 1.0)
+                self.assertNotEqual(ptys.session_members(process.pid), [],
+                                    "nothing left to finish the frame")
+                if ending == "hang-up":
+                    terminal.hang_up()
+                    self.assert_nothing_left(process, 2.0)
+                else:
+                    started = time.monotonic()
+                    self.assert_nothing_left(process, 15.0)
+                    self.assertGreater(time.monotonic() - started, 5.0, "gave up early")
+
+
+class Crash(Base):
+    def test_a_crash_in_play_shows_the_cursor_at_the_consoles_place(self):
+        for number in (signal.SIGSEGV, signal.SIGBUS, signal.SIGTERM):
+            with self.subTest(signal=signal.Signals(number).name):
+                terminal = self.terminal()
+                process = self.start(terminal.slave, terminal.slave)
+                play = reach_play(terminal)
+                os.kill(process.pid, number)
+                self.assertEqual(ptys.wait_exit(process, 2.0), -number)
+                self.assert_whole(terminal, lambda screen: screen == played_rows(play))
+                self.assertNotIn(b"\x18", terminal.received, "a CAN where nothing was cut")
+
+    def test_a_frame_cut_short_is_cancelled_by_a_crash_and_finished_by_a_termination(self):
+        # Writes of at most four bytes, each after a pause: a step's frame
+        # takes several, and the signal comes between two of them.
+        library = preloaded(self, "slow_writes")
+        env = {"PIVRAK_SLOW_WRITE_MS": "20", "PIVRAK_SLOW_WRITE_BYTES": "4"}
+        for number in (signal.SIGSEGV, signal.SIGTERM):
+            with self.subTest(signal=signal.Signals(number).name):
+                terminal = self.terminal()
+                process = self.start(terminal.slave, terminal.slave, library, env)
+                play = reach_play(terminal)
+                before = len(terminal.received)
+                terminal.type(b" ")
+                terminal.read_until(lambda: len(terminal.received) > before, what="the step")
+                os.kill(process.pid, number)
+                self.assertEqual(ptys.wait_exit(process, 2.0), -number)
+                play.press(" ")
+                terminal.read_until_quiet()
+                cut = terminal.received.find(b"\x18", before)
+                if number == signal.SIGSEGV:
+                    self.assertGreater(cut, before, "no CAN before the restore")
+                    self.assertEqual(terminal.received.count(b"\x18"), 1)
+                    model = ScreenModel()
+                    model.feed(terminal.received[:cut])
+                    self.assertNotEqual(model.screen(), played_rows(play), "the frame was whole")
+                    self.assert_whole(terminal, lambda screen: is_played_screen(play, screen))
+                else:
+                    self.assertEqual(cut, -1, "a CAN where the frame could be finished")
+                    self.assert_whole(terminal, lambda screen: screen == played_rows(play))
+
+
+class SignalsWhileAPipeIsFull(Base):
+    """Keys from a terminal (so that signals are caught), output to a pipe."""
+
+    def test_a_termination_that_comes_just_before_a_blocked_write(self):
+        # Each write begins late: a signal in that time comes after the
+        # program's last look at its signals, and the write then meets a
+        # pipe that is full.
+        library = preloaded(self, "slow_writes")
+        mark = os.path.join(tempfile.mkdtemp(prefix="pivrak-stall-"), "writes")
+        self.addCleanup(shutil.rmtree, os.path.dirname(mark), True)
+        keys = self.terminal()
+        reader, writer = os.pipe()
+        self.addCleanup(os.close, reader)
+        process = self.start(keys.slave, writer, library,
+                             {"PIVRAK_SLOW_WRITE_MS": "300", "PIVRAK_SLOW_WRITE_MARK": mark})
+        os.close(writer)
+        keys.type(b"xx" + b" " * 3000)  # more output than the pipe holds
+
+        def writes():
+            with open(mark, "rb") as f:
+                return f.read()
+
+        seen = []
+
+        def blocked():
+            seen.append(ptys.bytes_waiting(reader))
+            return seen[-1] > 0 and seen[-10:] == [seen[-1]] * 10 and writes().endswith(b"e")
+
+        hostile.wait_for(blocked, 15.0, "a write that waits for the full pipe")
+        # A resize cuts that write short; the rest is written anew, late.
+        os.truncate(mark, 0)
+        os.kill(process.pid, signal.SIGWINCH)
+        hostile.wait_for(lambda: writes() == b"b", 5.0, "the next write to begin")
+        os.kill(process.pid, signal.SIGTERM)
+        self.assertEqual(ptys.wait_exit(process, 1.0), -signal.SIGTERM)
+
+    def test_signals_that_cut_writes_short_lose_and_repeat_nothing(self):
+        # With keys from a terminal, play prints its marks on every pass:
+        # the pipe gets a stream of passes, one write after another, each
+        # begun late, while resizes keep cutting writes short.
+        library = preloaded(self, "slow_writes")
+        keys = self.terminal()
+        reader, writer = os.pipe()
+        process = self.start(keys.slave, writer, library, {"PIVRAK_SLOW_WRITE_MS": "20"})
+        os.close(writer)
+        got = bytearray()
+        arrived = threading.Condition()
+
+        def read():
+            with os.fdopen(reader, "rb") as out:
+                while data := out.read1(65536):
+                    with arrived:
+                        got.extend(data)
+                        arrived.notify_all()
+
+        def resize():
+            while process.poll() is None:
+                os.kill(process.pid, signal.SIGWINCH)
+                time.sleep(0.03)
+
+        threads = [threading.Thread(target=work, daemon=True) for work in (read, resize)]
+        for thread in threads:
+            thread.start()
+        keys.type(b"x")
+        with arrived:
+            self.assertTrue(arrived.wait_for(lambda: BOARD_STREAM.search(got), 10), bytes(got))
+            play = Play(*(group.decode("latin-1") for group in BOARD_STREAM.search(got).groups()))
+        steps = 30
+        keys.type(b"x")
+        for _ in range(steps):
+            time.sleep(0.05)  # passes in between: writes for the resizes to cut
+            keys.type(b" ")
+        keys.type(b"q")
+        self.assertEqual(ptys.wait_exit(process, 10.0), 0)
+        for thread in threads:
+            thread.join(5)
+        # The title's row may have got a piece before the key was read.
+        pieces = len(got[len(TITLE_STREAM):].split(b"Your")[0]) // len(PIECE)
+        head = TITLE_STREAM + PIECE.encode() * pieces + board_stream(play.word, play.shown)
+        marks = stream_lines(MARK, MARK)
+        reveal = play_stream(play.copy(), b"")[0][:-len(marks)]
+        self.assertEqual(bytes(got[:len(head) + len(reveal)]), head + reveal)
+        # Then pass after pass: the marks, and a step's blanks after them.
+        blanks = stream_lines(*[" " * (PLAY_COLUMN + len(play.word))] * 2)
+        at, seen = len(head) + len(reveal), 0
+        while got.startswith(marks, at):
+            at += len(marks)
+            if got.startswith(blanks, at):
+                at += len(blanks)
+                seen += 1
+        self.assertEqual(bytes(got[at:]), FAREWELL_STREAM, f"the stream broke after {at} bytes")
+        self.assertEqual(seen, steps, "steps lost or repeated")
+
+
+if __name__ == "__main__":
+    unittest.main()

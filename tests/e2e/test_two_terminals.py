@@ -1,0 +1,66 @@
+"""Keys from one terminal, the screen on another or on a pipe: when the
+output's side goes away with no signal to say so (not the program's
+controlling terminal; a reader that ends), the wait for a key notices, and the
+keys' terminal is given back at once. Keys typed at the screen's terminal are
+not the game's, and do not keep the wait awake."""
+
+import os
+import unittest
+
+import faults
+import ptys
+from game_model import played_rows
+from ptys import reach_play
+
+
+class TwoTerminals(unittest.TestCase):
+    def setUp(self):
+        self.keys, self.screen = ptys.Pty(), ptys.Pty()
+        for terminal in (self.keys, self.screen):
+            self.addCleanup(terminal.close)
+        self.found = self.keys.modes()
+
+    def start(self, stdout):
+        process = ptys.start(self.keys.slave, stdout)
+        self.addCleanup(lambda: process.poll() is None and process.kill())
+        return process
+
+    def assert_ended_and_given_back(self, process):
+        self.assertEqual(ptys.wait_exit(process, 2.0), 0)
+        self.assertEqual(self.keys.modes(), self.found, "the keys' terminal")
+
+    def test_the_screens_terminal_hangs_up(self):
+        process = self.start(self.screen.slave)
+        reach_play(self.screen, self.keys)
+        self.screen.hang_up()
+        self.assert_ended_and_given_back(process)
+
+    def test_the_pipe_that_shows_the_output_loses_its_reader(self):
+        reader, writer = os.pipe()
+        process = self.start(writer)
+        os.close(writer)
+        self.keys.type(b"x")
+        got = b""
+        while b"Press any key to begin!" not in got:
+            got += os.read(reader, 4096)
+        # The run waits at the start prompt now, all its output read.
+        os.close(reader)
+        self.assert_ended_and_given_back(process)
+
+    def test_keys_typed_at_the_screens_terminal_are_dropped(self):
+        process = self.start(self.screen.slave)
+        play = reach_play(self.screen, self.keys)
+        self.screen.type(b"typed where the screen is")
+        share = faults.cpu_share(process.pid, seconds=1.0)
+        self.assertLess(share, 0.10, f"{share:.0%} of a core while waiting")
+        self.assertEqual(ptys.bytes_waiting(self.screen.slave), 0, "left in the queue")
+        # The game still plays from its keys.
+        self.keys.type(b" ")
+        play.press(" ")
+        self.screen.read_until(lambda: self.screen.screen() == played_rows(play), what="a step")
+        self.keys.type(b"q")
+        self.assert_ended_and_given_back(process)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,62 @@
+// Preloaded by the tests: every write of more than one byte waits first,
+// and may write only part of what it was given, as a slow terminal or pipe
+// would take it. The one-byte writes of the signal handlers' wake-up pipe
+// pass at once. Set by the environment:
+//   PIVRAK_SLOW_WRITE_MS     the wait before each write (default 1000)
+//   PIVRAK_SLOW_WRITE_BYTES  the most that one write takes (default: all)
+//   PIVRAK_SLOW_WRITE_MARK   a file that gets a "b" when a wait begins and an
+//                            "e" when it ends, so that a test can tell that
+//                            the program is about to write
+// The wait runs to its end whatever signals come: it stands for the time
+// between a program's last look at its signals and the write itself.
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+void note(const char* mark, char what) {
+  if (mark == nullptr) return;
+  const int file = ::open(mark, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  if (file < 0) return;
+  [[maybe_unused]] const ssize_t written = ::write(file, &what, 1);  // one byte: passes
+  ::close(file);
+}
+
+long setting(const char* name, long fallback) {
+  const char* text = std::getenv(name);
+  return text != nullptr && *text != '\0' ? std::strtol(text, nullptr, 10) : fallback;
+}
+
+void waitUntilDone(long milliseconds) {
+  timespec deadline{};
+  ::clock_gettime(CLOCK_MONOTONIC, &deadline);
+  const long long nanoseconds = deadline.tv_nsec + milliseconds * 1'000'000LL;
+  deadline.tv_sec += static_cast<time_t>(nanoseconds / 1'000'000'000);
+  deadline.tv_nsec = static_cast<long>(nanoseconds % 1'000'000'000);
+  while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+  }
+}
+
+}  // namespace
+
+extern "C" ssize_t write(int fd, const void* buffer, std::size_t size) {
+  using Write = ssize_t (*)(int, const void*, std::size_t);
+  static const auto next = reinterpret_cast<Write>(::dlsym(RTLD_NEXT, "write"));
+  static const long delay = setting("PIVRAK_SLOW_WRITE_MS", 1000);
+  static const long most = setting("PIVRAK_SLOW_WRITE_BYTES", 0);
+  static const char* const mark = std::getenv("PIVRAK_SLOW_WRITE_MARK");
+  if (size <= 1) return next(fd, buffer, size);
+  const int saved = errno;
+  note(mark, 'b');
+  waitUntilDone(delay);
+  note(mark, 'e');
+  errno = saved;
+  if (most > 0 && size > static_cast<std::size_t>(most)) size = static_cast<std::size_t>(most);
+  return next(fd, buffer, size);
+}
