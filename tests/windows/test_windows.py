@@ -32,8 +32,11 @@ TITLE = TITLE_ROWS
 PROMPT_LINE = " " * (PROMPT_COLUMN - 1) + PROMPT
 STARTUP = 60.0  # wine's first start in a fresh prefix takes a while
 STEP = 30.0  # the longest wait for one step on a loaded machine; most take milliseconds
-PASTE = 20 * 1024  # a paste of spaces in play: read a record a call, it took 30 s to minutes
-DRAIN = 10.0  # the longest wait for the paste to drain; it takes a tenth of a second
+# A paste of spaces in play, every frame drawn, and the longest wait for it
+# to drain and its Q to end the run: under wine it takes 1.5 s, 3 s on a
+# machine whose every core is busy; read a record a call, 14 s or more.
+PASTE = 8192
+DRAIN = 8.0
 
 
 def command():
