@@ -38,46 +38,55 @@ void CellPainter::paint(const Screen& model) {
   if (model.changeCount() == paintedChanges_) return;
   const int rows = std::min(windowRows(), Screen::rows);
   const int columns = std::min(windowColumns(), Screen::columns);
+  int top = 0;
+  int bottom = 0;
+  int first = columns + 1;
+  int last = 0;
   for (int row = 1; row <= rows; ++row) {
-    int first = 0;
-    int last = 0;
     for (int column = 1; column <= columns; ++column) {
       if (model.cell(row, column) == shown_.cell(row, column)) continue;
-      if (first == 0) first = column;
-      last = column;
+      if (top == 0) top = row;
+      bottom = row;
+      first = std::min(first, column);
+      last = std::max(last, column);
     }
-    if (first != 0) writeRow(row, first, last, &model);
   }
+  if (top != 0) writeRegion(model, top, bottom, first, last);
   paintedChanges_ = model.changeCount();
 }
 
-// The whole window: the model where it reaches, blanks beyond.
+// The whole window: the model where it reaches, blanks beyond; in bands of
+// whole rows where the window holds more cells than one write carries.
 void CellPainter::repaintAll(const Screen& model) {
   shown_.clear();
-  for (int row = 1; row <= windowRows(); ++row) {
-    writeRow(row, 1, windowColumns(), row <= Screen::rows ? &model : nullptr);
+  const int band = std::max(1, cellsPerWrite / windowColumns());
+  for (int top = 1; top <= windowRows(); top += band) {
+    writeRegion(model, top, std::min(top + band - 1, windowRows()), 1, windowColumns());
   }
   shownClears_ = model.clearCount();
   paintedChanges_ = model.changeCount();
   repaint_ = false;
 }
 
-// Columns first to last of a row (1-based), from the model where it has
-// cells there, else blank; what the model shows is remembered.
-void CellPainter::writeRow(int row, int first, int last, const Screen* model) {
-  row_.assign(static_cast<std::size_t>(last - first) + 1, blankInfo());
-  if (model != nullptr) {
+// From the model where it has cells, else blank; what the model shows is
+// remembered.
+void CellPainter::writeRegion(const Screen& model, int top, int bottom, int first, int last) {
+  const int width = last - first + 1;
+  cells_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(bottom - top + 1),
+                blankInfo());
+  for (int row = top; row <= std::min(bottom, Screen::rows); ++row) {
     for (int column = first; column <= std::min(last, Screen::columns); ++column) {
-      const Cell& cell = model->cell(row, column);
-      row_[static_cast<std::size_t>(column - first)] = charInfoOf(cell);
+      const Cell& cell = model.cell(row, column);
+      cells_[static_cast<std::size_t>((row - top) * width + column - first)] = charInfoOf(cell);
       shown_.setCursor(row, column);
       shown_.writeChar(cell.code);
     }
   }
-  const auto top = static_cast<SHORT>(window_.Top + row - 1);
-  const SMALL_RECT region{static_cast<SHORT>(window_.Left + first - 1), top,
-                          static_cast<SHORT>(window_.Left + last - 1), top};
-  write_(row_.data(), COORD{static_cast<SHORT>(row_.size()), 1}, region);
+  const SMALL_RECT region{
+      static_cast<SHORT>(window_.Left + first - 1), static_cast<SHORT>(window_.Top + top - 1),
+      static_cast<SHORT>(window_.Left + last - 1), static_cast<SHORT>(window_.Top + bottom - 1)};
+  write_(cells_.data(), COORD{static_cast<SHORT>(width), static_cast<SHORT>(bottom - top + 1)},
+         region);
 }
 
 COORD CellPainter::cursorOf(const Screen& model) const {

@@ -62,10 +62,6 @@ class ConsoleKeys : public KeySource {
   TextValue pollKey(bool idle) override;
   void discardPending() override;
   bool isTerminal() const override { return true; }
-  // Records of the last read, or repeats of a key, are still to be handed
-  // out: more of a burst is at hand without a look at the console. Never
-  // so when a poll is about to wait.
-  bool keysAtHand() const { return next_ < end_ || repeatsLeft_ > 0; }
 
  private:
   InputRecords& records_;

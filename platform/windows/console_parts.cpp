@@ -40,21 +40,15 @@ ConsoleParts::ConsoleParts() {
     shown = &streamOutput_.emplace(output);
   }
   KeySource* keys = nullptr;
-  StepPause* pause = &pause_;
   if (inputIsConsole) {
     ConsoleSession& session = *session_;
-    ConsoleKeys& consoleKeys = consoleKeys_.emplace(
+    keys = &consoleKeys_.emplace(
         inputRecords_.emplace(input), [&session] { session.windowChanged(); }, shown->stream(),
         recordsPerRead);
-    keys = &consoleKeys;
-    if (outputIsConsole) {
-      shown = &burstFrames_.emplace(*shown, consoleKeys);
-      pause = &burstPause_.emplace(pause_, *burstFrames_);
-    }
   } else {
     keys = &streamKeys_.emplace(input, shown->stream());
   }
-  console_.emplace(*keys, *shown, *pause);
+  console_.emplace(*keys, *shown, pause_);
 }
 
 ConsoleParts::~ConsoleParts() {
@@ -63,7 +57,6 @@ ConsoleParts::~ConsoleParts() {
   } catch (const ProgramEnd&) {
     // Nobody reads the output any more.
   }
-  if (burstFrames_) burstFrames_->drawHeld();
   // After a run-time error's report its own key wait held the screen.
   if (!errorReported_) {
     AttachedConsoleWindow window;

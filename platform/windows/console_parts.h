@@ -9,7 +9,6 @@
 
 #include "console/run_time_error.h"
 #include "console/text_console.h"
-#include "platform/windows/burst_frames.h"
 #include "platform/windows/console_keys.h"
 #include "platform/windows/console_session.h"
 #include "platform/windows/stream_io.h"
@@ -40,9 +39,6 @@ class ConsoleParts {
   std::optional<ConsoleKeys> consoleKeys_;
   std::optional<StreamKeys> streamKeys_;
   TimerPause pause_;
-  // With the console on both sides: frames of a burst of keys held back.
-  std::optional<BurstFrames> burstFrames_;
-  std::optional<BurstPause> burstPause_;
   std::optional<TextConsole> console_;
   bool errorReported_ = false;
 };

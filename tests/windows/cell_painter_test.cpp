@@ -31,6 +31,7 @@ class FakeBuffer {
   CellPainter::Write writer() {
     return [this](const CHAR_INFO* cells, COORD size, SMALL_RECT region) {
       writes.push_back(region);
+      ASSERT_LE(size.X * size.Y, CellPainter::cellsPerWrite);
       ASSERT_EQ(size.X, region.Right - region.Left + 1);
       ASSERT_EQ(size.Y, region.Bottom - region.Top + 1);
       ASSERT_GE(region.Left, 0);
@@ -68,13 +69,15 @@ class FakeBuffer {
   std::vector<CHAR_INFO> cells_;
 };
 
-TEST(CellPainter, FirstPaintShowsTheWholeModelThenOnlyChangedSpansOfRows) {
+TEST(CellPainter, EachPaintIsOneWriteOfTheRectangleThatSpansEveryChange) {
   FakeBuffer buffer(80, 25);
   CellPainter painter(buffer.writer());
   Screen screen;
   screen.clear();
   put(screen, 1, 1, "PIVRAK");
+  put(screen, 7, 1, "between the changes");
   painter.paint(screen);
+  ASSERT_EQ(buffer.writes.size(), 1U);  // the whole 80 x 25 at once
   EXPECT_EQ(buffer.text(0, 0, 8), "PIVRAK  ");
   EXPECT_EQ(buffer.text(0, 24, 80), std::string(80, ' '));
 
@@ -84,20 +87,32 @@ TEST(CellPainter, FirstPaintShowsTheWholeModelThenOnlyChangedSpansOfRows) {
   painter.paint(screen);
   EXPECT_TRUE(buffer.writes.empty());
 
-  // Two changes on row 5 and one on row 9: a write from the first to the
-  // last change of each row.
+  // Changes on rows 5 and 9: one write over rows 5 to 9, columns 3 to 80,
+  // which carries the unchanged cells inside it as they are.
   put(screen, 5, 3, "a");
   put(screen, 5, 10, "b");
   put(screen, 9, 80, "c");
   painter.paint(screen);
-  ASSERT_EQ(buffer.writes.size(), 2U);
+  ASSERT_EQ(buffer.writes.size(), 1U);
   EXPECT_EQ(buffer.writes[0].Left, 2);
-  EXPECT_EQ(buffer.writes[0].Right, 9);
   EXPECT_EQ(buffer.writes[0].Top, 4);
-  EXPECT_EQ(buffer.writes[1].Left, 79);
-  EXPECT_EQ(buffer.writes[1].Top, 8);
+  EXPECT_EQ(buffer.writes[0].Right, 79);
+  EXPECT_EQ(buffer.writes[0].Bottom, 8);
   EXPECT_EQ(buffer.text(0, 4, 12), "  a      b  ");
+  EXPECT_EQ(buffer.text(0, 6, 21), "between the changes  ");
   EXPECT_EQ(buffer.text(79, 8, 1), "c");
+
+  // A change left of the rectangle's cells on a row already inside it: the
+  // next paint's rectangle is its own, not the last one's.
+  buffer.writes.clear();
+  put(screen, 7, 1, "B");
+  painter.paint(screen);
+  ASSERT_EQ(buffer.writes.size(), 1U);
+  EXPECT_EQ(buffer.writes[0].Left, 0);
+  EXPECT_EQ(buffer.writes[0].Right, 0);
+  EXPECT_EQ(buffer.writes[0].Top, 6);
+  EXPECT_EQ(buffer.writes[0].Bottom, 6);
+  EXPECT_EQ(buffer.text(0, 6, 3), "Bet");
 }
 
 TEST(CellPainter, CodesShowAsTheirCodePage437Glyphs) {
@@ -142,6 +157,17 @@ TEST(CellPainter, ALargerScrolledWindowIsBlankedWholeOnAClearWithTheModelAtItsTo
   painter.paint(screen);
   EXPECT_EQ(buffer.text(100, 210, 1), " ");
   EXPECT_EQ(buffer.text(10, 200, 9), "         ");
+
+  // A window of 120 x 100 holds more cells than one write carries: it is
+  // repainted in bands of whole rows, the fake checking each write's size.
+  buffer.writes.clear();
+  put(screen, 1, 1, "again");
+  painter.setWindow(SMALL_RECT{0, 0, 119, 99});
+  painter.paint(screen);
+  EXPECT_EQ(buffer.writes.size(), 3U);
+  EXPECT_EQ(buffer.text(0, 0, 6), "again ");
+  for (int y = 1; y < 100; ++y) EXPECT_EQ(buffer.text(0, y, 120), std::string(120, ' ')) << y;
+  EXPECT_EQ(buffer.at(0, 100).Char.UnicodeChar, L'X');
 }
 
 TEST(CellPainter, ASmallerWindowShowsTheModelClippedAndKeepsTheCursorInside) {

@@ -32,8 +32,12 @@ TITLE = TITLE_ROWS
 PROMPT_LINE = " " * (PROMPT_COLUMN - 1) + PROMPT
 STARTUP = 60.0  # wine's first start in a fresh prefix takes a while
 STEP = 30.0  # the longest wait for one step on a loaded machine; most take milliseconds
-PASTE = 20 * 1024  # a paste of spaces in play: read a record a call, it took 30 s to minutes
-DRAIN = 10.0  # the longest wait for the paste to drain; it takes a tenth of a second
+# A paste in play: text of 8,192 keys, one in 8 a space that moves the cursor
+# (a frame drawn), the rest letters that are no move. Under wine each console
+# call is a round trip of 0.2 to 1.5 ms: the paste drains in 0.2 to 0.7 s,
+# read a record a call (six calls a key) in 15 s or more.
+PASTE = (b" " + b"x" * 7) * 1024
+DRAIN = 5.0  # the longest wait for the paste to drain and its Q to end the run
 
 
 def command():
@@ -117,9 +121,9 @@ class InTmux(unittest.TestCase):
     def test_a_long_paste_in_play_drains_and_its_q_ends_the_run(self):
         with TmuxSession(command=command()) as tmux:
             play = self.start_play(tmux)
-            paste(tmux, b" " * PASTE + b"Q")
-            for _ in range(PASTE):
-                play.press(" ")
+            paste(tmux, PASTE + b"Q")
+            for key in PASTE.decode():
+                play.press(key)
             self.assertEqual(tmux.wait_exit(DRAIN), 0)
             expected = played_rows(play)
             expected[LOWER_MARK_ROW + 1] = FAREWELL
