@@ -16,24 +16,7 @@
 #include <cstdlib>
 #include <ctime>
 
-namespace {
-
-long setting(const char* name, long fallback) {
-  const char* text = std::getenv(name);
-  return text != nullptr && *text != '\0' ? std::strtol(text, nullptr, 10) : fallback;
-}
-
-void waitUntilDone(long milliseconds) {
-  timespec deadline{};
-  ::clock_gettime(CLOCK_MONOTONIC, &deadline);
-  const long long nanoseconds = deadline.tv_nsec + milliseconds * 1'000'000LL;
-  deadline.tv_sec += static_cast<time_t>(nanoseconds / 1'000'000'000);
-  deadline.tv_nsec = static_cast<long>(nanoseconds % 1'000'000'000);
-  while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
-  }
-}
-
-}  // namespace
+#include "preload_settings.h"
 
 extern "C" int pipe(int* /*ends*/) {
   errno = EMFILE;
@@ -49,14 +32,14 @@ extern "C" int pselect(int count, fd_set* readSet, fd_set* writeSet, fd_set* err
                        const timespec* timeout, const sigset_t* mask) {
   using Pselect = int (*)(int, fd_set*, fd_set*, fd_set*, const timespec*, const sigset_t*);
   static const auto next = reinterpret_cast<Pselect>(::dlsym(RTLD_NEXT, "pselect"));
-  static const long late = setting("PIVRAK_LATE_WAIT_MS", 500);
+  static const long late = preload::setting("PIVRAK_LATE_WAIT_MS", 500);
   static const char* const mark = std::getenv("PIVRAK_LATE_WAIT_MARK");
   if (timeout == nullptr) {
     if (mark != nullptr) {
       const int made = ::open(mark, O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
       if (made >= 0) ::close(made);
     }
-    waitUntilDone(late);
+    preload::waitUntilDone(late);
   }
   return next(count, readSet, writeSet, errorSet, timeout, mask);
 }

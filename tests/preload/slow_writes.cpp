@@ -18,6 +18,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "preload_settings.h"
+
 namespace {
 
 void note(const char* mark, char what) {
@@ -28,33 +30,18 @@ void note(const char* mark, char what) {
   ::close(file);
 }
 
-long setting(const char* name, long fallback) {
-  const char* text = std::getenv(name);
-  return text != nullptr && *text != '\0' ? std::strtol(text, nullptr, 10) : fallback;
-}
-
-void waitUntilDone(long milliseconds) {
-  timespec deadline{};
-  ::clock_gettime(CLOCK_MONOTONIC, &deadline);
-  const long long nanoseconds = deadline.tv_nsec + milliseconds * 1'000'000LL;
-  deadline.tv_sec += static_cast<time_t>(nanoseconds / 1'000'000'000);
-  deadline.tv_nsec = static_cast<long>(nanoseconds % 1'000'000'000);
-  while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
-  }
-}
-
 }  // namespace
 
 extern "C" ssize_t write(int fd, const void* buffer, std::size_t size) {
   using Write = ssize_t (*)(int, const void*, std::size_t);
   static const auto next = reinterpret_cast<Write>(::dlsym(RTLD_NEXT, "write"));
-  static const long delay = setting("PIVRAK_SLOW_WRITE_MS", 1000);
-  static const long most = setting("PIVRAK_SLOW_WRITE_BYTES", 0);
+  static const long delay = preload::setting("PIVRAK_SLOW_WRITE_MS", 1000);
+  static const long most = preload::setting("PIVRAK_SLOW_WRITE_BYTES", 0);
   static const char* const mark = std::getenv("PIVRAK_SLOW_WRITE_MARK");
   if (size <= 1) return next(fd, buffer, size);
   const int saved = errno;
   note(mark, 'b');
-  waitUntilDone(delay);
+  preload::waitUntilDone(delay);
   note(mark, 'e');
   errno = saved;
   if (most > 0 && size > static_cast<std::size_t>(most)) size = static_cast<std::size_t>(most);
