@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/windows/tests/scripted_records.h"
 #include "tests/unit/console_fixture.h"
-#include "tests/windows/scripted_records.h"
 
 namespace pivrak {
 namespace {
