@@ -17,10 +17,6 @@ struct ClockReading {
   std::uint8_t hour, minute, second, hundredth;
 };
 
-// The platform's local wall-clock time, cut down to whole hundredths (each
-// platform has its own).
-ClockReading readSystemClock();
-
 // A broken-down local time and the nanoseconds within its second as a
 // reading: a leap second (tm_sec 60) reads as 59, and the hundredths are cut
 // down, never rounded up into the next second.
@@ -28,10 +24,11 @@ ClockReading clockReadingOf(const std::tm& local, long nanoseconds);
 
 class DayClock {
  public:
-  // Where readings come from: the system clock, or fixed readings in tests.
+  // Where readings come from: the platform's clock (readSystemClock in
+  // console/platform.h), or fixed readings in tests.
   using Source = std::function<ClockReading()>;
 
-  explicit DayClock(Source source = readSystemClock);
+  explicit DayClock(Source source);
 
   // Each reading is noted there, so that a key poll does not sleep past it.
   void watch(Activity* activity) { activity_ = activity; }

@@ -74,15 +74,13 @@ void KeyDecoder::expire() {
   finish();
 }
 
-bool KeyDecoder::next(Result& result) {
+bool KeyDecoder::next(KeyResult& result) {
   if (nextResult_ == results_.size()) return false;
-  const KeyCode key = results_[nextResult_++];
+  result = KeyResult::of(results_[nextResult_++]);
   if (nextResult_ == results_.size()) {
     results_.clear();
     nextResult_ = 0;
   }
-  result.kind = key.isNone() ? Result::Kind::dropped : Result::Kind::key;
-  result.key = keyText(key);
   return true;
 }
 

@@ -12,17 +12,11 @@
 #include <vector>
 
 #include "console/key_table.h"
-#include "console/text_value.h"
 
 namespace pivrak {
 
 class KeyDecoder {
  public:
-  struct Result {
-    enum class Kind { key, dropped } kind = Kind::dropped;
-    TextValue key;  // set for Kind::key: one or two characters
-  };
-
   // Takes one byte from the terminal.
   void feed(std::uint8_t byte);
   // The wait for the rest of a sequence is over (about 25 ms with no byte):
@@ -30,9 +24,9 @@ class KeyDecoder {
   void expire();
   // True while a partial sequence waits for more bytes.
   bool partial() const { return state_ != State::ground; }
-  // Takes the next decided key or dropped sequence, oldest first; false when
-  // none.
-  bool next(Result& result);
+  // Takes the next decided key or dropped sequence (never Kind::none),
+  // oldest first; false when none.
+  bool next(KeyResult& result);
   // Forgets everything, partial sequence and decided keys.
   void reset();
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <iterator>
+#include <optional>
 #include <string_view>
 
 namespace pivrak {
@@ -293,12 +294,6 @@ KeyCode pcKeyCode(PcKey key, unsigned modifiers) {
   return KeyCode::ofScan(code);
 }
 
-std::optional<TextValue> pcKeyText(PcKey key, unsigned modifiers) {
-  const KeyCode code = pcKeyCode(key, modifiers);
-  if (code.isNone()) return std::nullopt;
-  return keyText(code);
-}
-
 std::uint8_t altScanCode(std::uint8_t character) {
   static constexpr const char* rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
   static constexpr std::uint8_t rowStarts[] = {16, 30, 44};
@@ -319,20 +314,14 @@ std::uint8_t altScanCode(std::uint8_t character) {
   return 0;
 }
 
-TextValue characterKey(std::uint8_t code) { return TextValue::ofCode(code); }
-
-TextValue scanKey(std::uint8_t scanCode) {
-  const char chars[] = {'\0', static_cast<char>(scanCode)};
-  return TextValue(std::string_view(chars, sizeof chars));
-}
-
 const TextValue& keyText(KeyCode key) {
-  // 256 characters, then 256 scan codes, then the empty text.
+  // 256 characters, then 256 scan codes {0, scan code}, then the empty text.
   static const std::array<TextValue, 513> texts = [] {
     std::array<TextValue, 513> made;
     for (std::size_t code = 0; code < 256; ++code) {
-      made[code] = characterKey(static_cast<std::uint8_t>(code));
-      made[256 + code] = scanKey(static_cast<std::uint8_t>(code));
+      made[code] = TextValue::ofCode(static_cast<std::uint8_t>(code));
+      const char scan[] = {'\0', static_cast<char>(code)};
+      made[256 + code] = TextValue(std::string_view(scan, sizeof scan));
     }
     return made;
   }();

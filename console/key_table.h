@@ -8,7 +8,6 @@
 // added in one place.
 
 #include <cstdint>
-#include <optional>
 
 #include "console/text_value.h"
 
@@ -40,22 +39,36 @@ struct KeyCode {
   friend constexpr bool operator==(KeyCode a, KeyCode b) = default;
 };
 
+// What one report of a key (a terminal's sequence, a console's record, a
+// browser's keydown) comes to: a key for the poll, a key dropped (the poll
+// finds none), or no key at all (a release, a modifier alone, Ctrl+Break:
+// the poll goes on past it).
+struct KeyResult {
+  enum class Kind : std::uint8_t { none, key, dropped };
+  Kind kind = Kind::none;
+  KeyCode code;  // for Kind::key; none otherwise
+
+  // A key, or a dropped one for a code of none.
+  static constexpr KeyResult of(KeyCode code) {
+    return {code.isNone() ? Kind::dropped : Kind::key, code};
+  }
+  static constexpr KeyResult dropped() { return {Kind::dropped, {}}; }
+  static constexpr KeyResult noKey() { return {}; }
+};
+
 // The scan code of a key with its modifiers (Meta counts as Alt; the PC
 // reports one modifier, Alt before Ctrl before Shift), or none where the PC
-// keyboard reports the combination only on its enhanced interface.
+// keyboard reports the combination only on its enhanced interface: such
+// keys are dropped.
 KeyCode pcKeyCode(PcKey key, unsigned modifiers);
-// The same as a key text {0, scan code}, or nothing: such keys are dropped.
-std::optional<TextValue> pcKeyText(PcKey key, unsigned modifiers);
 
 // The scan code of Alt with a letter, a digit, '-' or '=' (either case), 0
 // for any other character.
 std::uint8_t altScanCode(std::uint8_t character);
 
-// The two kinds of key text.
-TextValue characterKey(std::uint8_t code);
-TextValue scanKey(std::uint8_t scanCode);
-// A key code's text: one of the two kinds, or "" for none. Each of them is
-// made once, so that handing a key on copies a short text and builds none.
+// A key code's text: a character's is its one code, a scan code's {0, scan
+// code}, none's "". Each of them is made once, so that handing a key on
+// copies a short text and builds none.
 const TextValue& keyText(KeyCode key);
 
 // What a terminal sends.

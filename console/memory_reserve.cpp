@@ -24,6 +24,7 @@ void handBackReserve() {
 }  // namespace
 
 bool takeMemoryReserve() {
+  if (reserve != nullptr) return true;  // taken already, and not handed back
   reserve = std::malloc(reserveSize);
   if (reserve == nullptr) return false;
   std::set_new_handler(handBackReserve);

@@ -3,6 +3,7 @@
 // printLine, printNumber and pollKey over a Screen, with the terminal (or a
 // redirected stream, or a test script) behind three small seams.
 
+#include <chrono>
 #include <cstdint>
 #include <string_view>
 
@@ -47,6 +48,10 @@ class ConsoleOutput {
 // Real time for counted pauses: a given number of steps, slept.
 class StepPause {
  public:
+  // One step on every platform: the attract loop's pass of 1000 steps is
+  // 0.4 s, a revealed letter's 80 steps 32 ms.
+  static constexpr std::chrono::microseconds step{400};
+
   virtual ~StepPause() = default;
   virtual void pauseSteps(std::uint32_t steps) = 0;
 };

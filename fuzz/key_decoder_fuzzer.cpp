@@ -16,6 +16,8 @@
 namespace {
 
 using pivrak::KeyDecoder;
+using pivrak::KeyResult;
+using pivrak::keyText;
 
 constexpr std::size_t maxInput = 4096;
 
@@ -28,14 +30,15 @@ struct Counts {
 // Takes every decided result and checks its shape; returns how many.
 std::size_t drain(KeyDecoder& decoder) {
   std::size_t taken = 0;
-  KeyDecoder::Result result;
+  KeyResult result;
   while (decoder.next(result)) {
     ++taken;
-    if (result.kind == KeyDecoder::Result::Kind::key) {
-      PIVRAK_FUZZ_CHECK(result.key.size() == 1 || result.key.size() == 2);
-      if (result.key.size() == 2) PIVRAK_FUZZ_CHECK(result.key.code(0) == 0);
+    const pivrak::TextValue& key = keyText(result.code);
+    if (result.kind == KeyResult::Kind::key) {
+      PIVRAK_FUZZ_CHECK(key.size() == 1 || key.size() == 2);
+      if (key.size() == 2) PIVRAK_FUZZ_CHECK(key.code(0) == 0);
     } else {
-      PIVRAK_FUZZ_CHECK(result.key.empty());
+      PIVRAK_FUZZ_CHECK(result.kind == KeyResult::Kind::dropped && key.empty());
     }
   }
   return taken;
@@ -63,10 +66,10 @@ void feed(KeyDecoder& decoder, Counts& counts, std::uint8_t byte) {
   }
   // A printable character outside a sequence is that character's key, at once.
   PIVRAK_FUZZ_CHECK(!decoder.partial());
-  KeyDecoder::Result result;
+  KeyResult result;
   PIVRAK_FUZZ_CHECK(decoder.next(result));
-  PIVRAK_FUZZ_CHECK(result.kind == KeyDecoder::Result::Kind::key);
-  PIVRAK_FUZZ_CHECK(result.key.size() == 1 && result.key.code(0) == byte);
+  PIVRAK_FUZZ_CHECK(result.kind == KeyResult::Kind::key);
+  PIVRAK_FUZZ_CHECK(keyText(result.code).size() == 1 && keyText(result.code).code(0) == byte);
   PIVRAK_FUZZ_CHECK(!decoder.next(result));
   ++counts.results;
 }
@@ -116,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else if (byte == resetMark) {
       decoder.reset();
       PIVRAK_FUZZ_CHECK(!decoder.partial());
-      KeyDecoder::Result result;
+      KeyResult result;
       PIVRAK_FUZZ_CHECK(!decoder.next(result));
       counts = Counts{};
       continue;

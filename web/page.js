@@ -46,11 +46,15 @@ Module.pivrak = (() => {
 
   const queue = [];
   let keyWaiter = null;
+  // What the game's side hands over as it starts (takeKeyTable): the codes
+  // of the keys without a character that it knows, and the bit of each
+  // modifier as its key table counts them.
   let namedCodes = new Set();
+  let modifierBits = {};
 
-  function enqueue(key, code, modifiers) {
+  function enqueue(key, code, held) {
     if (runEnded) return;
-    queue.push({key, code, modifiers});
+    queue.push({key, code, held});
     if (keyWaiter !== null) {
       const wake = keyWaiter;
       keyWaiter = null;
@@ -58,10 +62,15 @@ Module.pivrak = (() => {
     }
   }
 
-  // The modifier bits as the game's key table counts them, and AltGr.
-  function modifiersOf(event) {
-    return (event.shiftKey ? 1 : 0) | (event.altKey ? 2 : 0) | (event.ctrlKey ? 4 : 0) |
-        (event.getModifierState('AltGraph') ? 16 : 0);
+  // The modifiers a keydown holds, AltGr among them; the queue keeps them by
+  // name, since a key may come before the game's side has said their bits.
+  function heldModifiers(event) {
+    return {
+      shift: event.shiftKey,
+      alt: event.altKey,
+      ctrl: event.ctrlKey,
+      altGraph: event.getModifierState('AltGraph'),
+    };
   }
 
   // Keys the browser keeps: reload, full screen, developer tools, closing,
@@ -93,13 +102,13 @@ Module.pivrak = (() => {
       return;
     }
     event.preventDefault();
-    enqueue(event.key, event.code, modifiersOf(event));
+    enqueue(event.key, event.code, heldModifiers(event));
   });
 
   // The characters of a composition, and text that came without a keydown
   // the page took (virtual keyboards): one key per character.
   function typeText(text) {
-    for (const character of text) enqueue(character, '', 0);
+    for (const character of text) enqueue(character, '', {});
   }
   keyInput.addEventListener('compositionend', (event) => {
     typeText(event.data || '');
@@ -390,11 +399,18 @@ Module.pivrak = (() => {
 
   return {
     // The game's side (platform/web).
-    takeKeyCodes(codes) {
+    takeKeyTable(codes, bits) {
       namedCodes = new Set(codes.split(' '));
+      modifierBits = bits;
     },
     takeKey() {
-      return queue.shift();
+      const event = queue.shift();
+      if (!event) return undefined;
+      let modifiers = 0;
+      for (const [name, bit] of Object.entries(modifierBits)) {
+        if (event.held[name]) modifiers |= bit;
+      }
+      return {key: event.key, code: event.code, modifiers};
     },
     keyTaken() {
       if (queue.length > 0) return Promise.resolve();
@@ -414,5 +430,11 @@ Module.pivrak = (() => {
       sayWhenStill();
     },
     runEnded: ended,
+    // A run-time error's report when the game had no console to write it
+    // through (memory ran out first): its line in the grid, and the end.
+    reportWithoutConsole(text) {
+      showText(text.split('\r\n'));
+      ended();
+    },
   };
 })();

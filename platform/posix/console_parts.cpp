@@ -1,13 +1,22 @@
-#include "platform/posix/console_parts.h"
+// The console's parts on POSIX, built in one place: standard input and
+// output each as the terminal or as a redirected stream, whichever it is,
+// and the terminal given back when the parts go.
 
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <string_view>
 
+#include "console/platform.h"
 #include "console/program_end.h"
 #include "console/run_time_error_report.h"
+#include "console/stream_io.h"
+#include "platform/posix/output_watch.h"
+#include "platform/posix/output_writer.h"
+#include "platform/posix/sleep_pause.h"
 #include "platform/posix/stream_io.h"
+#include "platform/posix/terminal.h"
 #include "platform/posix/terminal_keys.h"
 
 namespace pivrak {
@@ -16,17 +25,63 @@ namespace {
 
 bool isTerminal(int fd) { return ::isatty(fd) == 1; }
 
-std::unique_ptr<ConsoleOutput> makeOutput(Terminal& terminal, OutputWriter& writer) {
-  if (isTerminal(STDOUT_FILENO)) return std::make_unique<TerminalOutput>(terminal);
-  return std::make_unique<StreamOutput>(writer, terminal);
+class PosixConsoleParts : public ConsoleParts {
+ public:
+  PosixConsoleParts();
+  // Shows what was written, flushes the stream and gives the terminal back.
+  ~PosixConsoleParts() override;
+  PosixConsoleParts(const PosixConsoleParts&) = delete;
+  PosixConsoleParts& operator=(const PosixConsoleParts&) = delete;
+  PosixConsoleParts(PosixConsoleParts&&) = delete;
+  PosixConsoleParts& operator=(PosixConsoleParts&&) = delete;
+
+  TextConsole& console() override { return *console_; }
+
+ private:
+  // First: a descriptor of its own, while one is still to be had.
+  OutputWriter writer_;
+  OutputWatch watch_;
+  Terminal terminal_;
+  std::optional<TerminalOutput> screenOutput_;
+  std::optional<StreamOutput> streamOutput_;
+  std::optional<TerminalDescriptor> terminalInput_;
+  std::optional<TerminalKeys> terminalKeys_;
+  std::optional<DescriptorBytes> streamBytes_;
+  std::optional<StreamKeys> streamKeys_;
+  SleepPause pause_;
+  std::optional<TextConsole> console_;
+};
+
+PosixConsoleParts::PosixConsoleParts()
+    : writer_(STDOUT_FILENO, isTerminal(STDOUT_FILENO)),
+      watch_(STDOUT_FILENO, STDIN_FILENO),
+      terminal_(isTerminal(STDOUT_FILENO) ? &writer_ : nullptr,
+                isTerminal(STDIN_FILENO) ? STDIN_FILENO : -1),
+      pause_(terminal_) {
+  ConsoleOutput* output = nullptr;
+  if (isTerminal(STDOUT_FILENO)) {
+    output = &screenOutput_.emplace(terminal_);
+  } else {
+    output = &streamOutput_.emplace(writerSink(writer_, terminal_));
+  }
+  KeySource* keys = nullptr;
+  if (isTerminal(STDIN_FILENO)) {
+    keys = &terminalKeys_.emplace(terminalInput_.emplace(STDIN_FILENO, &watch_), terminal_,
+                                  output->stream());
+  } else {
+    keys = &streamKeys_.emplace(streamBytes_.emplace(STDIN_FILENO, terminal_, &watch_),
+                                output->stream());
+  }
+  console_.emplace(*keys, *output, pause_);
 }
 
-std::unique_ptr<KeySource> makeKeys(Terminal& terminal, StreamBuffer* output,
-                                    const OutputWatch& watch) {
-  if (isTerminal(STDIN_FILENO)) {
-    return std::make_unique<TerminalKeys>(STDIN_FILENO, terminal, output, &watch);
+PosixConsoleParts::~PosixConsoleParts() {
+  try {
+    console_->flush();
+  } catch (const ProgramEnd&) {
+    // Nobody reads the output any more.
   }
-  return std::make_unique<StreamKeys>(STDIN_FILENO, output, terminal, &watch);
+  terminal_.giveBack();
 }
 
 // Writes all of text to standard output, taking no memory.
@@ -41,36 +96,11 @@ void writeOut(std::string_view text) {
 
 }  // namespace
 
-ConsoleParts::ConsoleParts()
-    : writer_(STDOUT_FILENO, isTerminal(STDOUT_FILENO)),
-      watch_(STDOUT_FILENO, STDIN_FILENO),
-      terminal_(isTerminal(STDOUT_FILENO) ? &writer_ : nullptr,
-                isTerminal(STDIN_FILENO) ? STDIN_FILENO : -1),
-      output_(makeOutput(terminal_, writer_)),
-      keys_(makeKeys(terminal_, output_->stream(), watch_)),
-      pause_(terminal_),
-      console_(*keys_, *output_, pause_) {}
-
-ConsoleParts::~ConsoleParts() {
-  try {
-    console_.flush();
-  } catch (const ProgramEnd&) {
-    // Nobody reads the output any more.
-  }
-  terminal_.giveBack();
-}
-
 std::unique_ptr<ConsoleParts> makeConsoleParts() {
   ignoreBrokenPipe();  // before anything is written: a closed pipe ends the run quietly
-  return std::make_unique<ConsoleParts>();
+  return std::make_unique<PosixConsoleParts>();
 }
 
-void reportRunTimeError(ConsoleParts* parts, const RunTimeError& error) {
-  if (parts != nullptr) {
-    reportRunTimeError(parts->console(), error);
-    return;
-  }
-  putRunTimeErrorLine(error, writeOut);
-}
+void reportWithoutConsole(const RunTimeError& error) { putRunTimeErrorLine(error, writeOut); }
 
 }  // namespace pivrak

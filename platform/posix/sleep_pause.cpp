@@ -1,8 +1,11 @@
 #include "platform/posix/sleep_pause.h"
 
+#include <chrono>
+
 namespace pivrak {
 
 void SleepPause::pauseSteps(std::uint32_t steps) {
+  constexpr long long stepNanoseconds = std::chrono::nanoseconds(step).count();
   const timespec deadline =
       addNanoseconds(monotonicNow(), static_cast<long long>(steps) * stepNanoseconds);
   for (;;) {

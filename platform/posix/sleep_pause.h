@@ -1,6 +1,6 @@
 #pragma once
-// Counted pauses in real time: each step is 400 microseconds, slept against
-// a deadline on the monotonic clock. Signals that come meanwhile are acted
+// Counted pauses in real time: each step (StepPause::step) slept against a
+// deadline on the monotonic clock. Signals that come meanwhile are acted
 // on and do not cut the pause short.
 
 #include "console/text_console.h"
@@ -10,7 +10,6 @@ namespace pivrak {
 
 class SleepPause : public StepPause {
  public:
-  static constexpr long long stepNanoseconds = 400'000;
   explicit SleepPause(SignalService& signals) : signals_(signals) {}
   void pauseSteps(std::uint32_t steps) override;
 

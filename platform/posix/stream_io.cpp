@@ -4,36 +4,9 @@
 
 #include <cerrno>
 
-#include "console/program_end.h"
-
 namespace pivrak {
 
-StreamOutput::StreamOutput(OutputWriter& writer, SignalService& signals)
-    : buffer_([&writer, &signals](std::string_view bytes) { writer.writeAll(bytes, &signals); }) {}
-
-StreamOutput::~StreamOutput() {
-  try {
-    buffer_.flush();
-  } catch (const ProgramEnd&) {
-    // A closed pipe at the very end: nothing more to say.
-  }
-}
-
-StreamKeys::StreamKeys(int fd, StreamBuffer* output, SignalService& signals,
-                       const OutputWatch* watch)
-    : fd_(fd),
-      output_(output),
-      signals_(signals),
-      watch_(watch),
-      buffer_(new unsigned char[capacity]) {}
-
-TextValue StreamKeys::pollKey(bool /*idle*/) {
-  if (next_ == end_) refill();
-  return TextValue::ofCode(buffer_[next_++]);
-}
-
-void StreamKeys::refill() {
-  if (output_ != nullptr) output_->flush();
+std::size_t DescriptorBytes::read(std::span<unsigned char> bytes) {
   for (;;) {
     // The wait, not the read, is where a signal is seen: one that came just
     // before a blocking read would wait with it for the next byte.
@@ -41,18 +14,18 @@ void StreamKeys::refill() {
       signals_.service();
       continue;
     }
-    const ssize_t got = ::read(fd_, buffer_.get(), capacity);
-    if (got > 0) {
-      next_ = 0;
-      end_ = static_cast<std::size_t>(got);
-      return;
-    }
+    const ssize_t got = ::read(fd_, bytes.data(), bytes.size());
+    if (got > 0) return static_cast<std::size_t>(got);
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
       signals_.service();
       continue;
     }
-    throw ProgramEnd{};  // the end of the input ends the run normally
+    return 0;  // the end of the input
   }
+}
+
+StreamBuffer::Sink writerSink(OutputWriter& writer, SignalService& signals) {
+  return [&writer, &signals](std::string_view bytes) { writer.writeAll(bytes, &signals); };
 }
 
 }  // namespace pivrak

@@ -1,5 +1,6 @@
 #include "platform/posix/terminal_keys.h"
 
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,25 +10,38 @@
 
 namespace pivrak {
 
+TerminalInput::Read TerminalDescriptor::take(const timespec* timeout,
+                                             std::span<unsigned char> bytes) {
+  switch (waitReadable(fd_, timeout, watch_)) {
+    case WaitResult::ready: break;
+    case WaitResult::signal: return {Taken::signal};
+    case WaitResult::timeout: return {Taken::nothing};
+  }
+  const ssize_t got = ::read(fd_, bytes.data(), bytes.size());
+  if (got < 0 && errno == EINTR) return {Taken::signal};
+  if (got < 0 && errno == EAGAIN) return {Taken::nothing};
+  if (got <= 0) throw ProgramEnd{};  // end of input, a hang-up or a dead terminal
+  return {Taken::bytes, static_cast<std::size_t>(got)};
+}
+
+void TerminalDescriptor::discard() { ::tcflush(fd_, TCIFLUSH); }
+
 TextValue TerminalKeys::pollKey(bool idle) {
   bool looked = false;
   for (;;) {
-    terminal_.service();
-    KeyDecoder::Result result;
-    if (decoder_.next(result)) {
-      return result.kind == KeyDecoder::Result::Kind::key ? result.key : TextValue();
-    }
+    signals_.service();
+    KeyResult result;
+    if (decoder_.next(result)) return keyText(result.code);  // "" for a dropped sequence
     if (decoder_.partial()) {
       // The rest may already wait in the terminal's queue (typed while the
       // game was busy): always look before deciding that it never came.
       // A signal that cuts the wait short does not cut the sequence.
-      const auto left = sequenceWait - (std::chrono::steady_clock::now() - lastByte_);
+      const auto left = sequenceWait - (now_() - lastByte_);
       const auto nanoseconds = std::max<long long>(
           std::chrono::duration_cast<std::chrono::nanoseconds>(left).count(), 0);
       const timespec timeout{static_cast<std::time_t>(nanoseconds / 1'000'000'000),
                              static_cast<long>(nanoseconds % 1'000'000'000)};
-      if (readBytes(&timeout) == Read::nothing &&
-          std::chrono::steady_clock::now() - lastByte_ >= sequenceWait) {
+      if (readBytes(&timeout) == Taken::nothing && now_() - lastByte_ >= sequenceWait) {
         decoder_.expire();
       }
       continue;
@@ -35,8 +49,8 @@ TextValue TerminalKeys::pollKey(bool idle) {
     if (looked) return {};
     looked = true;
     const timespec noWait{};
-    if (readBytes(idle ? nullptr : &noWait) != Read::bytes) {
-      terminal_.service();  // a signal may have cut the wait short
+    if (readBytes(idle ? nullptr : &noWait) != Taken::bytes) {
+      signals_.service();  // a signal may have cut the wait short
       return {};
     }
   }
@@ -44,26 +58,19 @@ TextValue TerminalKeys::pollKey(bool idle) {
 
 void TerminalKeys::discardPending() {
   decoder_.reset();
-  ::tcflush(fd_, TCIFLUSH);
+  input_.discard();
 }
 
-TerminalKeys::Read TerminalKeys::readBytes(const timespec* timeout) {
+TerminalKeys::Taken TerminalKeys::readBytes(const timespec* timeout) {
   // Before a wait that may last, what was printed reaches its stream.
   const bool mayWait = timeout == nullptr || timeout->tv_sec != 0 || timeout->tv_nsec != 0;
   if (output_ != nullptr && mayWait) output_->flush();
-  switch (waitReadable(fd_, timeout, watch_)) {
-    case WaitResult::ready: break;
-    case WaitResult::signal: return Read::signal;
-    case WaitResult::timeout: return Read::nothing;
-  }
   unsigned char bytes[256];
-  const ssize_t got = ::read(fd_, bytes, sizeof bytes);
-  if (got < 0 && errno == EINTR) return Read::signal;
-  if (got < 0 && errno == EAGAIN) return Read::nothing;
-  if (got <= 0) throw ProgramEnd{};  // end of input, a hang-up or a dead terminal
-  for (ssize_t i = 0; i < got; ++i) decoder_.feed(bytes[i]);
-  lastByte_ = std::chrono::steady_clock::now();
-  return Read::bytes;
+  const TerminalInput::Read read = input_.take(timeout, bytes);
+  if (read.taken != Taken::bytes) return read.taken;
+  for (std::size_t i = 0; i < read.count; ++i) decoder_.feed(bytes[i]);
+  lastByte_ = now_();
+  return Taken::bytes;
 }
 
 }  // namespace pivrak

@@ -5,41 +5,80 @@
 // with no timeout, for a key, a signal or a hang-up.
 
 #include <chrono>
+#include <cstddef>
+#include <ctime>
+#include <functional>
+#include <span>
 
 #include "console/key_decoder.h"
+#include "console/stream_buffer.h"
 #include "console/text_console.h"
 #include "platform/posix/output_watch.h"
-#include "platform/posix/terminal.h"
+#include "platform/posix/waiting.h"
 
 namespace pivrak {
+
+// The bytes typed at the terminal, behind a seam for tests.
+class TerminalInput {
+ public:
+  enum class Taken { bytes, nothing, signal };
+  struct Read {
+    Taken taken = Taken::nothing;
+    std::size_t count = 0;  // for Taken::bytes: at least 1
+  };
+
+  virtual ~TerminalInput() = default;
+  // Waits up to timeout (null: as long as it takes) for bytes and takes as
+  // many as wait and fit; nothing when the time passed with none, signal
+  // when a signal cut the wait or the read short. The end of the input, a
+  // hang-up or a terminal that is gone ends the run (ProgramEnd).
+  virtual Read take(const timespec* timeout, std::span<unsigned char> bytes) = 0;
+  // Drops what was typed and not yet taken.
+  virtual void discard() = 0;
+};
+
+// The terminal as a descriptor: select, then read.
+class TerminalDescriptor : public TerminalInput {
+ public:
+  // watch: the output side, looked at while a read waits (may be null).
+  explicit TerminalDescriptor(int fd, const OutputWatch* watch = nullptr)
+      : fd_(fd), watch_(watch) {}
+  Read take(const timespec* timeout, std::span<unsigned char> bytes) override;
+  void discard() override;
+
+ private:
+  int fd_;
+  const OutputWatch* watch_;
+};
 
 class TerminalKeys : public KeySource {
  public:
   // How long the rest of an escape sequence may take to arrive.
   static constexpr std::chrono::milliseconds sequenceWait{25};
+  using Clock = std::chrono::steady_clock;
 
-  // inputFd: the terminal as standard input; terminal: its modes and signals;
-  // output: flushed before a wait for bytes (null when it needs none);
-  // watch: the output side, looked at while a read waits (may be null).
-  TerminalKeys(int inputFd, Terminal& terminal, StreamBuffer* output,
-               const OutputWatch* watch = nullptr)
-      : fd_(inputFd), terminal_(terminal), output_(output), watch_(watch) {}
+  // input: the terminal's bytes; signals: acted on before each look (the
+  // terminal's service); output: flushed before a wait for bytes (null when
+  // it needs none); now: the clock that the sequence wait is measured on.
+  TerminalKeys(TerminalInput& input, SignalService& signals, StreamBuffer* output,
+               std::function<Clock::time_point()> now = Clock::now)
+      : input_(input), signals_(signals), output_(output), now_(std::move(now)) {}
   TextValue pollKey(bool idle) override;
   void discardPending() override;
   bool isTerminal() const override { return true; }
 
  private:
-  enum class Read { bytes, nothing, signal };
+  using Taken = TerminalInput::Taken;
   // Waits for bytes (up to timeout; null: as long as it takes) and feeds
   // them; a signal ends the wait early.
-  Read readBytes(const timespec* timeout);
+  Taken readBytes(const timespec* timeout);
 
-  int fd_;
-  Terminal& terminal_;
+  TerminalInput& input_;
+  SignalService& signals_;
   StreamBuffer* output_;
-  const OutputWatch* watch_;
+  std::function<Clock::time_point()> now_;
   KeyDecoder decoder_;
-  std::chrono::steady_clock::time_point lastByte_{};
+  Clock::time_point lastByte_{};
 };
 
 }  // namespace pivrak

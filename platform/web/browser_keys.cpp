@@ -77,10 +77,7 @@ char32_t withControl(char32_t c) {
   return c;
 }
 
-BrowserKey keyText(const TextValue& text) { return {BrowserKey::Kind::key, text}; }
-BrowserKey dropped() { return {}; }
-
-BrowserKey typed(char32_t c, unsigned modifiers) {
+KeyResult typed(char32_t c, unsigned modifiers) {
   if ((modifiers & ctrlKey) != 0) c = withControl(c);
   std::optional<std::uint8_t> code;
   if (c < 32) {
@@ -88,38 +85,34 @@ BrowserKey typed(char32_t c, unsigned modifiers) {
   } else {
     code = cp437OfUnicode(c);
   }
-  if (!code) return dropped();
-  if ((modifiers & altKey) == 0) return keyText(characterKey(*code));
+  if (!code) return KeyResult::dropped();
+  if ((modifiers & altKey) == 0) return KeyResult::of(KeyCode::ofCharacter(*code));
   // Alt with a character: the PC reports letters, digits, - and = only.
   const std::uint8_t scanCode = *code < 0x80 ? altScanCode(*code) : 0;
-  if (scanCode == 0) return dropped();
-  return keyText(scanKey(scanCode));
+  if (scanCode == 0) return KeyResult::dropped();
+  return KeyResult::of(KeyCode::ofScan(scanCode));
 }
 
-BrowserKey named(const NamedKey& key, unsigned modifiers) {
+KeyResult named(const NamedKey& key, unsigned modifiers) {
   switch (key.kind) {
     case NamedKey::Kind::pause:
       // Ctrl+Break is not a key; Pause alone is the PC's own business.
-      return {BrowserKey::Kind::skipped, {}};
+      return KeyResult::noKey();
     case NamedKey::Kind::character:
       if (key.character == 9 && (modifiers & shiftKey) != 0) {
-        const auto backTab = pcKeyText(PcKey::backTab, modifiers & ~unsigned{shiftKey});
-        return backTab ? keyText(*backTab) : dropped();
+        return KeyResult::of(pcKeyCode(PcKey::backTab, modifiers & ~unsigned{shiftKey}));
       }
       // Alt with Enter, Tab, Backspace or Esc: enhanced keys only.
-      if ((modifiers & altKey) != 0) return dropped();
-      return keyText(characterKey(key.character));
-    case NamedKey::Kind::pc: {
-      const auto text = pcKeyText(key.key, modifiers);
-      return text ? keyText(*text) : dropped();
-    }
+      if ((modifiers & altKey) != 0) return KeyResult::dropped();
+      return KeyResult::of(KeyCode::ofCharacter(key.character));
+    case NamedKey::Kind::pc: return KeyResult::of(pcKeyCode(key.key, modifiers));
   }
-  return dropped();
+  return KeyResult::dropped();
 }
 
 }  // namespace
 
-BrowserKey browserKey(std::string_view key, std::string_view code, unsigned modifiers) {
+KeyResult browserKey(std::string_view key, std::string_view code, unsigned modifiers) {
   // AltGr makes the character; it is not Ctrl and Alt to the game.
   if ((modifiers & altGraphKey) != 0) modifiers &= ~unsigned{ctrlKey | altKey};
   modifiers &= shiftKey | ctrlKey | altKey;
@@ -128,7 +121,7 @@ BrowserKey browserKey(std::string_view key, std::string_view code, unsigned modi
   // (virtual keyboards) or unknown.
   const NamedKey* named = findNamed(code);
   if (named == nullptr) named = findNamed(key);
-  if (named == nullptr) return dropped();
+  if (named == nullptr) return KeyResult::dropped();
   return pivrak::named(*named, modifiers);
 }
 

@@ -4,29 +4,20 @@
 // its code (the physical key) through the shared key table. Pure, so that
 // the table is tested without a browser.
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "console/text_value.h"
+#include "console/key_table.h"
 
 namespace pivrak {
 
 // The modifiers of a keydown: the shared table's bits, and AltGr.
 enum BrowserModifier : unsigned { altGraphKey = 16 };
 
-struct BrowserKey {
-  enum class Kind : std::uint8_t {
-    key,      // text holds the key text
-    dropped,  // a key the PC reports only on its enhanced interface
-    skipped,  // Ctrl+Break: gone from the queue, the poll goes on
-  } kind = Kind::dropped;
-  TextValue text;
-};
-
 // key and code are KeyboardEvent.key and KeyboardEvent.code; modifiers are
 // shiftKey, ctrlKey, altKey (KeyModifier) and altGraphKey.
-BrowserKey browserKey(std::string_view key, std::string_view code, unsigned modifiers);
+// Ctrl+Break is no key at all: gone from the queue, the poll goes on.
+KeyResult browserKey(std::string_view key, std::string_view code, unsigned modifiers);
 
 // The codes of the keys without a character that browserKey knows, separated
 // by blanks: the page takes those keydowns from the browser, and keys with a

@@ -19,8 +19,9 @@ EM_JS(int, pageTakeKey, (char* key, int keySize, char* code, int codeSize), {
   return event.modifiers;
 });
 EM_JS(void, pageDiscardKeys, (), { Module.pivrak.discardKeys(); });
-EM_JS(void, pageTakeKeyCodes, (const char* codes), {
-  Module.pivrak.takeKeyCodes(UTF8ToString(codes));
+EM_JS(void, pageTakeKeyTable, (const char* codes, unsigned shift, unsigned alt, unsigned ctrl,
+                               unsigned altGraph), {
+  Module.pivrak.takeKeyTable(UTF8ToString(codes), {shift, alt, ctrl, altGraph});
 });
 // clang-format on
 
@@ -28,8 +29,10 @@ constexpr int nameSize = 32;
 
 }  // namespace
 
+// The page learns the key codes and the modifier bits from the key table,
+// so that nothing of it is written twice.
 PageKeys::PageKeys(PageTurns& turns) : turns_(turns) {
-  pageTakeKeyCodes(browserKeyCodes().c_str());
+  pageTakeKeyTable(browserKeyCodes().c_str(), shiftKey, altKey, ctrlKey, altGraphKey);
 }
 
 TextValue PageKeys::pollKey(bool idle) {
@@ -38,10 +41,9 @@ TextValue PageKeys::pollKey(bool idle) {
     char code[nameSize] = {};
     const int modifiers = pageTakeKey(key, nameSize, code, nameSize);
     if (modifiers >= 0) {
-      const BrowserKey taken = browserKey(key, code, static_cast<unsigned>(modifiers));
-      if (taken.kind == BrowserKey::Kind::skipped) continue;
-      if (taken.kind == BrowserKey::Kind::key) return taken.text;
-      return {};
+      const KeyResult taken = browserKey(key, code, static_cast<unsigned>(modifiers));
+      if (taken.kind == KeyResult::Kind::none) continue;
+      return keyText(taken.code);  // "" for a dropped key
     }
     // Nothing happened since the last empty poll: only a key can change
     // what the game does next.

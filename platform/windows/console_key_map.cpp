@@ -9,19 +9,13 @@ namespace pivrak {
 
 namespace {
 
-using Translation = ConsoleKeyMap::Translation;
-using Kind = Translation::Kind;
-
 constexpr DWORD altKeys = LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED;
 constexpr DWORD ctrlKeys = LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED;
 
-Translation keyOf(TextValue key) { return {Kind::key, std::move(key)}; }
-Translation droppedKey() { return {Kind::dropped, {}}; }
-Translation noKey() { return {}; }
-
-Translation keyOrDropped(const std::optional<TextValue>& key) {
-  return key ? keyOf(*key) : droppedKey();
-}
+KeyResult characterKeyOf(std::uint8_t code) { return KeyResult::of(KeyCode::ofCharacter(code)); }
+KeyResult scanKeyOf(std::uint8_t scanCode) { return KeyResult::of(KeyCode::ofScan(scanCode)); }
+KeyResult droppedKey() { return KeyResult::dropped(); }
+KeyResult noKey() { return KeyResult::noKey(); }
 
 unsigned modifiersOf(DWORD state) {
   unsigned modifiers = 0;
@@ -99,16 +93,17 @@ std::uint8_t altCharacterOf(WORD vk) {
   return 0;
 }
 
-Translation characterOf(char32_t character) {
-  if (character < 32 || character == 127)
-    return keyOf(characterKey(static_cast<std::uint8_t>(character)));
+KeyResult characterOf(char32_t character) {
+  if (character < 32 || character == 127) {
+    return characterKeyOf(static_cast<std::uint8_t>(character));
+  }
   const std::optional<std::uint8_t> code = cp437OfUnicode(character);
-  return code ? keyOf(characterKey(*code)) : droppedKey();
+  return code ? characterKeyOf(*code) : droppedKey();
 }
 
 }  // namespace
 
-Translation ConsoleKeyMap::translate(const KEY_EVENT_RECORD& record) {
+KeyResult ConsoleKeyMap::translate(const KEY_EVENT_RECORD& record) {
   if (record.bKeyDown != FALSE) return translateDown(record);
   if (record.wVirtualKeyCode != VK_MENU || !composing_) return noKey();
   // The release of Alt ends a composition. The console's own composed
@@ -117,7 +112,7 @@ Translation ConsoleKeyMap::translate(const KEY_EVENT_RECORD& record) {
   composing_ = false;
   composed_ = 0;
   if (code == 0) return noKey();
-  return keyOf(characterKey(static_cast<std::uint8_t>(code)));
+  return characterKeyOf(static_cast<std::uint8_t>(code));
 }
 
 void ConsoleKeyMap::reset() {
@@ -126,7 +121,7 @@ void ConsoleKeyMap::reset() {
   highSurrogate_ = 0;
 }
 
-Translation ConsoleKeyMap::translateDown(const KEY_EVENT_RECORD& record) {
+KeyResult ConsoleKeyMap::translateDown(const KEY_EVENT_RECORD& record) {
   const WORD vk = record.wVirtualKeyCode;
   const DWORD state = record.dwControlKeyState;
   const wchar_t unit = record.uChar.UnicodeChar;
@@ -150,10 +145,10 @@ Translation ConsoleKeyMap::translateDown(const KEY_EVENT_RECORD& record) {
   composed_ = 0;
 
   if (const std::optional<PcKey> key = pcKeyOf(vk)) {
-    return keyOrDropped(pcKeyText(*key, modifiersOf(state)));
+    return KeyResult::of(pcKeyCode(*key, modifiersOf(state)));
   }
   const unsigned modifiers = modifiersOf(state);
-  if (vk == VK_TAB && modifiers != 0) return keyOrDropped(pcKeyText(PcKey::backTab, modifiers));
+  if (vk == VK_TAB && modifiers != 0) return KeyResult::of(pcKeyCode(PcKey::backTab, modifiers));
 
   // A character outside the basic plane comes as two records.
   if (unit >= 0xD800 && unit <= 0xDBFF) {
@@ -174,13 +169,13 @@ Translation ConsoleKeyMap::translateDown(const KEY_EVENT_RECORD& record) {
   if (alt && (!ctrl || unit == 0)) {
     const std::uint8_t character = altCharacterOf(vk);
     if (const std::uint8_t scanCode = altScanCode(character); scanCode != 0) {
-      return keyOf(scanKey(scanCode));
+      return scanKeyOf(scanCode);
     }
     return unit != 0 || character != 0 ? droppedKey() : noKey();
   }
   if (unit == 0) {
-    if (ctrl && vk == '2') return keyOf(scanKey(3));  // Ctrl+@
-    return noKey();  // Pause, Print Screen, the menu key and the like
+    if (ctrl && vk == '2') return scanKeyOf(3);  // Ctrl+@
+    return noKey();                              // Pause, Print Screen, the menu key and the like
   }
   return characterOf(unit);
 }

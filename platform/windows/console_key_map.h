@@ -13,28 +13,22 @@
 //   Ctrl+Break         no key at all
 //   Ctrl+2             {0, 3}, the PC's Ctrl+@
 
-#include "console/text_value.h"
+#include "console/key_table.h"
 #include "platform/windows/win32.h"
 
 namespace pivrak {
 
 class ConsoleKeyMap {
  public:
-  struct Translation {
-    enum class Kind : unsigned char {
-      none,     // not a key: a release, a modifier, part of a composition
-      key,      // a key for pollKey, once for each repeat of the record
-      dropped,  // a key the PC reports only on its enhanced interface
-    } kind = Kind::none;
-    TextValue key;
-  };
-
-  Translation translate(const KEY_EVENT_RECORD& record);
+  // A key counts once for each repeat of the record; no key at all is a
+  // release, a modifier or a part of a composition, and a dropped key one
+  // the PC reports only on its enhanced interface.
+  KeyResult translate(const KEY_EVENT_RECORD& record);
   // Forgets a composition or a surrogate half in progress.
   void reset();
 
  private:
-  Translation translateDown(const KEY_EVENT_RECORD& record);
+  KeyResult translateDown(const KEY_EVENT_RECORD& record);
 
   bool composing_ = false;
   unsigned composed_ = 0;  // the Alt+numpad value so far, mod 256

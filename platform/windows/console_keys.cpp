@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "console/program_end.h"
+#include "platform/windows/end_request.h"
 
 namespace pivrak {
 
@@ -13,7 +14,7 @@ TextValue ConsoleKeys::pollKey(bool idle) {
     if (endRequested()) throw ProgramEnd{};
     if (repeatsLeft_ > 0) {
       --repeatsLeft_;
-      return repeatedKey_;
+      return keyText(repeatedKey_);
     }
     if (next_ == end_) {
       next_ = 0;
@@ -30,12 +31,12 @@ TextValue ConsoleKeys::pollKey(bool idle) {
     }
     if (record.EventType != KEY_EVENT) continue;  // mouse, focus and menu events
     const KEY_EVENT_RECORD& keyRecord = record.Event.KeyEvent;
-    ConsoleKeyMap::Translation translation = map_.translate(keyRecord);
-    if (translation.kind == ConsoleKeyMap::Translation::Kind::none) continue;
+    const KeyResult translation = map_.translate(keyRecord);
+    if (translation.kind == KeyResult::Kind::none) continue;
     // A dropped key is an empty poll, as often as it repeats.
-    repeatedKey_ = std::move(translation.key);
+    repeatedKey_ = translation.code;
     repeatsLeft_ = keyRecord.wRepeatCount > 1 ? keyRecord.wRepeatCount - 1U : 0U;
-    return repeatedKey_;
+    return keyText(repeatedKey_);
   }
 }
 

@@ -15,7 +15,6 @@
 #include "console/stream_buffer.h"
 #include "console/text_console.h"
 #include "platform/windows/console_key_map.h"
-#include "platform/windows/console_session.h"
 #include "platform/windows/win32.h"
 
 namespace pivrak {
@@ -73,20 +72,8 @@ class ConsoleKeys : public KeySource {
   std::size_t next_ = 0;
   std::size_t end_ = 0;
   // The rest of a record's repeat count: the same key again, one a poll.
-  TextValue repeatedKey_;
+  KeyCode repeatedKey_;  // none: a dropped key
   std::uint32_t repeatsLeft_ = 0;
-};
-
-// The console's output when standard output is the console.
-class ConsoleScreenOutput : public ConsoleOutput {
- public:
-  explicit ConsoleScreenOutput(ConsoleSession& session) : session_(session) {}
-  void present(const Screen& screen) override { session_.present(screen); }
-  StreamBuffer* stream() override { return nullptr; }
-  bool isTerminal() const override { return true; }
-
- private:
-  ConsoleSession& session_;
 };
 
 }  // namespace pivrak

@@ -1,56 +1,8 @@
 #include "platform/windows/console_session.h"
 
-#include <atomic>
-#include <csignal>
+#include "platform/windows/control_events.h"
 
 namespace pivrak {
-
-namespace {
-
-std::atomic<bool> endFlag{false};
-HANDLE endSignal = nullptr;  // manual reset: every wait after the event ends at once
-std::atomic<ConsoleSession*> activeSession{nullptr};
-
-// How long the game's thread has to end the run after a close event; the
-// system itself waits about five seconds before it ends the process.
-constexpr DWORD closeGrace = 2000;
-
-LPTOP_LEVEL_EXCEPTION_FILTER earlierFilter = nullptr;
-
-void giveBackAfterCrash() {
-  if (ConsoleSession* session = activeSession.exchange(nullptr); session != nullptr) {
-    session->giveBackInEmergency();
-  }
-}
-
-// A crash (access violation, stack overflow): the console back, then on to
-// the C runtime's own handler.
-LONG WINAPI onCrash(EXCEPTION_POINTERS* exception) {
-  giveBackAfterCrash();
-  return earlierFilter != nullptr ? earlierFilter(exception) : EXCEPTION_CONTINUE_SEARCH;
-}
-
-// abort(), std::terminate among its callers: the C runtime ends the process
-// when this returns.
-void onAbort(int /*signal*/) { giveBackAfterCrash(); }
-
-// Runs on a thread of its own that the system starts for each event.
-BOOL WINAPI onControlEvent(DWORD event) {
-  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) return TRUE;  // dropped
-  // Close, logoff, shutdown: the game's thread ends the run, which gives the
-  // console back and ends the process while this thread sleeps.
-  endFlag = true;
-  SetEvent(endSignal);
-  Sleep(closeGrace);
-  // It did not (blocked in a read of redirected input): give back from here.
-  if (ConsoleSession* session = activeSession.load(); session != nullptr) {
-    session->giveBackInEmergency();
-  }
-  TerminateProcess(GetCurrentProcess(), 0);
-  return TRUE;
-}
-
-}  // namespace
 
 class ConsoleSession::Locked {
  public:
@@ -70,26 +22,6 @@ class ConsoleSession::Locked {
  private:
   ConsoleSession& session_;
 };
-
-bool endRequested() { return endFlag.load(std::memory_order_relaxed); }
-
-HANDLE endEvent() { return endSignal; }
-
-DWORD waitUnlessEnded(HANDLE object, DWORD milliseconds) {
-  const HANDLE handles[] = {object, endSignal};
-  const DWORD count = endSignal != nullptr ? 2 : 1;
-  return WaitForMultipleObjects(count, handles, FALSE, milliseconds);
-}
-
-void installControlHandler(ConsoleSession* session) {
-  if (endSignal == nullptr) {
-    endSignal = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    SetConsoleCtrlHandler(onControlEvent, TRUE);
-    earlierFilter = SetUnhandledExceptionFilter(onCrash);
-    std::signal(SIGABRT, onAbort);
-  }
-  activeSession = session;
-}
 
 ConsoleSession::ConsoleSession(HANDLE input, HANDLE output)
     : input_(input),
@@ -116,13 +48,12 @@ ConsoleSession::ConsoleSession(HANDLE input, HANDLE output)
   } else {
     output_ = nullptr;
   }
-  installControlHandler(this);
+  control_events::guard(this);
 }
 
 ConsoleSession::~ConsoleSession() {
   giveBack();
-  ConsoleSession* self = this;
-  activeSession.compare_exchange_strong(self, nullptr);
+  control_events::unguard(this);
 }
 
 void ConsoleSession::present(const Screen& screen) {

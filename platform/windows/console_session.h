@@ -1,14 +1,14 @@
 #pragma once
 // The console taken for the run and given back exactly as found, on every
 // way out: the input and output modes, the cursor's shape and visibility,
-// the colours. Ctrl+C and Ctrl+Break never end the run (processed input is
-// off, and a control handler drops the events); closing the window, logging
-// off and shutting down end it through the normal way out, so that the
-// console is given back first.
+// the colours. Ctrl+C and Ctrl+Break arrive as keys, with processed input
+// off; what comes from outside the game's thread (a close of the window, a
+// crash) is control_events' to handle, which gives a guarded session back.
 
 #include <atomic>
 
 #include "console/screen.h"
+#include "console/text_console.h"
 #include "platform/windows/cell_painter.h"
 #include "platform/windows/win32.h"
 
@@ -58,16 +58,16 @@ class ConsoleSession {
   std::atomic<DWORD> lockOwner_{0};  // the thread in the lock, 0 for none
 };
 
-// The control handler's end of the run: a close, logoff or shutdown event
-// has come. Key polls and pauses end the run when it is set.
-bool endRequested();
-// Set along with endRequested, for waits that must end at once.
-HANDLE endEvent();
-// WaitForMultipleObjects on object and, where there is one, endEvent():
-// WAIT_OBJECT_0 when object is signalled first.
-DWORD waitUnlessEnded(HANDLE object, DWORD milliseconds);
-// Installs the control handler and the crash handlers (once; the session
-// may be absent when neither standard stream is the console).
-void installControlHandler(ConsoleSession* session);
+// The console's output when standard output is the console.
+class ConsoleScreenOutput : public ConsoleOutput {
+ public:
+  explicit ConsoleScreenOutput(ConsoleSession& session) : session_(session) {}
+  void present(const Screen& screen) override { session_.present(screen); }
+  StreamBuffer* stream() override { return nullptr; }
+  bool isTerminal() const override { return true; }
+
+ private:
+  ConsoleSession& session_;
+};
 
 }  // namespace pivrak

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "console/program_end.h"
-#include "platform/windows/console_session.h"
+#include "platform/windows/end_request.h"
 
 namespace pivrak {
 
@@ -24,33 +24,14 @@ bool isConsole(HANDLE handle) {
          GetFileType(handle) == FILE_TYPE_CHAR && GetConsoleMode(handle, &mode) != FALSE;
 }
 
-StreamOutput::StreamOutput(HANDLE handle)
-    : buffer_([handle](std::string_view bytes) { writeAll(handle, bytes); }) {}
-
-StreamOutput::~StreamOutput() {
-  try {
-    buffer_.flush();
-  } catch (const ProgramEnd&) {
-    // A closed pipe at the very end: nothing more to say.
-  }
-}
-
-TextValue StreamKeys::pollKey(bool /*idle*/) {
-  if (next_ == end_) refill();
-  return TextValue::ofCode(buffer_[next_++]);
-}
-
-void StreamKeys::refill() {
-  if (output_ != nullptr) output_->flush();
-  if (endRequested()) throw ProgramEnd{};
+std::size_t HandleBytes::read(std::span<unsigned char> bytes) {
+  if (endRequested()) return 0;
+  const auto wanted = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1U << 20));
   DWORD got = 0;
   // A pipe whose writer is gone fails with ERROR_BROKEN_PIPE; a file at its
-  // end reads nothing. Either is the end of the input, which ends the run.
-  if (ReadFile(handle_, buffer_, sizeof buffer_, &got, nullptr) == FALSE || got == 0) {
-    throw ProgramEnd{};
-  }
-  next_ = 0;
-  end_ = got;
+  // end reads nothing. Either is the end of the input.
+  if (ReadFile(handle_, bytes.data(), wanted, &got, nullptr) == FALSE) return 0;
+  return got;
 }
 
 }  // namespace pivrak

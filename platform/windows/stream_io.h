@@ -1,14 +1,14 @@
 #pragma once
-// Redirected standard input and output, read and written in binary with
-// ReadFile and WriteFile (no C runtime text mode): one byte per key poll,
-// printed text with CR LF line ends. The output is flushed before every
-// read that could wait and at the end; a closed pipe ends the run quietly.
+// Redirected standard input and output on Windows, read and written in
+// binary with ReadFile and WriteFile (no C runtime text mode); console/
+// stream_io.h holds what is the same everywhere. A closed pipe ends the run
+// quietly.
 
 #include <cstddef>
+#include <span>
 #include <string_view>
 
-#include "console/stream_buffer.h"
-#include "console/text_console.h"
+#include "console/stream_io.h"
 #include "platform/windows/win32.h"
 
 namespace pivrak {
@@ -20,40 +20,15 @@ void writeAll(HANDLE handle, std::string_view bytes);
 // A standard handle is the console (and not a file, a pipe or NUL).
 bool isConsole(HANDLE handle);
 
-class StreamOutput : public ConsoleOutput {
+class HandleBytes : public ByteSource {
  public:
-  explicit StreamOutput(HANDLE handle);
-  ~StreamOutput() override;
-  StreamOutput(const StreamOutput&) = delete;
-  StreamOutput& operator=(const StreamOutput&) = delete;
-  StreamOutput(StreamOutput&&) = delete;
-  StreamOutput& operator=(StreamOutput&&) = delete;
-  void present(const Screen&) override {}
-  StreamBuffer* stream() override { return &buffer_; }
-  bool isTerminal() const override { return false; }
+  explicit HandleBytes(HANDLE handle) : handle_(handle) {}
+  // The end of the run, asked for by a close of the window, is the end of
+  // the input too.
+  std::size_t read(std::span<unsigned char> bytes) override;
 
  private:
-  StreamBuffer buffer_;
-};
-
-class StreamKeys : public KeySource {
- public:
-  // output: flushed before a read that could wait (may be null).
-  StreamKeys(HANDLE handle, StreamBuffer* output)  // NOLINT(*-member-init): filled before read
-      : handle_(handle), output_(output) {}
-  TextValue pollKey(bool idle) override;
-  // Redirected input is read as it comes; nothing is typed ahead to drop.
-  void discardPending() override {}
-  bool isTerminal() const override { return false; }
-
- private:
-  void refill();
-
   HANDLE handle_;
-  StreamBuffer* output_;
-  unsigned char buffer_[64 * 1024];
-  std::size_t next_ = 0;
-  std::size_t end_ = 0;
 };
 
 }  // namespace pivrak

@@ -1,7 +1,7 @@
 // The local time of day on Windows: GetLocalTime, whose milliseconds are cut
 // down to hundredths.
 
-#include "console/day_clock.h"
+#include "console/platform.h"
 #include "platform/windows/win32.h"
 
 namespace pivrak {

@@ -1,8 +1,9 @@
 #include "platform/windows/timer_pause.h"
 
 #include <algorithm>
+#include <chrono>
 
-#include "platform/windows/console_session.h"
+#include "platform/windows/end_request.h"
 
 // Windows 10 1803 and later; older mingw-w64 headers lack the name.
 #ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
@@ -44,6 +45,7 @@ TimerPause::~TimerPause() {
 }
 
 void TimerPause::pauseSteps(std::uint32_t steps) {
+  constexpr std::int64_t stepMicroseconds = std::chrono::microseconds(step).count();
   const std::int64_t total = static_cast<std::int64_t>(steps) * stepMicroseconds;
   const std::int64_t deadline = counterNow() + scaledUp(total, ticksPerSecond_, 1'000'000);
   for (;;) {

@@ -1,5 +1,5 @@
 #pragma once
-// Counted pauses in real time: each step is 400 microseconds, measured
+// Counted pauses in real time: each step (StepPause::step) measured
 // against a deadline on the performance counter and slept on a
 // high-resolution waitable timer. Sleep's default tick of 15.6 ms would
 // stretch every short pause many times over. Where the timer cannot be
@@ -15,8 +15,6 @@ namespace pivrak {
 
 class TimerPause : public StepPause {
  public:
-  static constexpr std::int64_t stepMicroseconds = 400;
-
   TimerPause();
   ~TimerPause() override;
   TimerPause(const TimerPause&) = delete;

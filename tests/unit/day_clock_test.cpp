@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "console/platform.h"
+
 namespace pivrak {
 namespace {
 
@@ -76,7 +78,7 @@ TEST(DayClockTest, BrokenDownTimeReadsLeapSecondAs59AndCutsTheHundredths) {
 }
 
 TEST(DayClockTest, SystemClockFieldsInRange) {
-  DayClock clock;
+  DayClock clock(readSystemClock);
   for (int i = 0; i < 50; ++i) {
     const ClockReading r = clock.readClock();
     EXPECT_LE(r.hour, 23);

@@ -6,23 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "tests/unit/describe_key.h"
+
 namespace pivrak {
 namespace {
 
-// Results written so that a failure reads: "113" is the character q,
-// "0,72" the scan code of cursor up, "drop" a dropped sequence.
-std::string describe(const KeyDecoder::Result& result) {
-  if (result.kind == KeyDecoder::Result::Kind::dropped) return "drop";
-  if (result.key.size() == 1) return std::to_string(result.key.code(0));
-  if (result.key.size() == 2 && result.key.code(0) == 0) {
-    return "0," + std::to_string(result.key.code(1));
-  }
-  return "bad key of " + std::to_string(result.key.size()) + " characters";
-}
+using testkit::describe;
 
 std::vector<std::string> drain(KeyDecoder& decoder) {
   std::vector<std::string> results;
-  KeyDecoder::Result result;
+  KeyResult result;
   while (decoder.next(result)) results.push_back(describe(result));
   return results;
 }
@@ -148,7 +141,7 @@ TEST(KeyDecoder, KnownSequencesAreDecodedWholeAtTheirLastByte) {
   for (const Known& known : knownSequences) {
     SCOPED_TRACE(testing::PrintToString(known.bytes));
     KeyDecoder decoder;
-    KeyDecoder::Result result;
+    KeyResult result;
     for (std::size_t i = 0; i + 1 < known.bytes.size(); ++i) {
       decoder.feed(static_cast<std::uint8_t>(known.bytes[i]));
       EXPECT_TRUE(decoder.partial());
@@ -233,6 +226,7 @@ TEST(KeyDecoder, RandomBytesGiveOnlyWellFormedResults) {
     EXPECT_LE(results.size(), bytes.size());
     for (const std::string& result : results) {
       EXPECT_EQ(result.find("bad"), std::string::npos) << result;
+      EXPECT_NE(result, "-");  // every result is a key or a drop
     }
   }
 }
@@ -295,7 +289,7 @@ TEST(KeyDecoder, PartialSequencesAndWhatBreaksThem) {
 
 TEST(KeyDecoder, NothingIsDecidedBeforeTheWaitIsOver) {
   KeyDecoder decoder;
-  KeyDecoder::Result result;
+  KeyResult result;
   decoder.feed(0x1B);
   EXPECT_TRUE(decoder.partial());
   EXPECT_FALSE(decoder.next(result));
@@ -341,7 +335,7 @@ TEST(KeyDecoder, ResetForgetsThePartialSequenceAndTheDecidedKeys) {
   }
   decoder.reset();
   EXPECT_FALSE(decoder.partial());
-  KeyDecoder::Result result;
+  KeyResult result;
   EXPECT_FALSE(decoder.next(result));
   decoder.feed('A');
   ASSERT_TRUE(decoder.next(result));

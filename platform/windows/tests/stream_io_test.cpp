@@ -52,24 +52,33 @@ class Pipe {
   }
 };
 
-TEST(StreamKeys, EachByteIsOneKeyInBinaryAndTheEndOfInputEndsTheRun) {
+// The output as the console's parts make it: every byte through writeAll.
+class HandleOutput : public StreamOutput {
+ public:
+  explicit HandleOutput(HANDLE handle)
+      : StreamOutput([handle](std::string_view bytes) { writeAll(handle, bytes); }) {}
+};
+
+TEST(HandleBytes, EachByteIsOneKeyInBinaryAndTheEndOfInputEndsTheRun) {
   Pipe input;
   // Ctrl+Z, CR LF and NUL would not survive the C runtime's text mode.
   const std::string bytes{'q', '\x1a', '\r', '\n', '\0', '\xff'};
   input.put(bytes);
   input.closeWrite();
-  StreamKeys keys(input.read, nullptr);
+  HandleBytes source(input.read);
+  StreamKeys keys(source, nullptr);
   for (const char byte : bytes) {
     EXPECT_EQ(keys.pollKey(false), TextValue::ofCode(static_cast<unsigned char>(byte)));
   }
   EXPECT_THROW(keys.pollKey(true), ProgramEnd);
 }
 
-TEST(StreamKeys, PrintedTextGoesOutBeforeAReadThatCouldWait) {
+TEST(HandleBytes, PrintedTextGoesOutBeforeAReadThatCouldWait) {
   Pipe input;
   Pipe output;
-  StreamOutput stream(output.write);
-  StreamKeys keys(input.read, stream.stream());
+  HandleOutput stream(output.write);
+  HandleBytes source(input.read);
+  StreamKeys keys(source, stream.stream());
   stream.stream()->append("board");
   stream.stream()->appendLineEnd();
   input.put("x");
@@ -80,10 +89,10 @@ TEST(StreamKeys, PrintedTextGoesOutBeforeAReadThatCouldWait) {
   EXPECT_EQ(std::string(seen, got), "board\r\n");
 }
 
-TEST(StreamOutput, WritesBytesUnchangedAndFlushesAtTheEnd) {
+TEST(HandleOutput, WritesBytesUnchangedAndFlushesAtTheEnd) {
   Pipe output;
   {
-    StreamOutput stream(output.write);
+    HandleOutput stream(output.write);
     EXPECT_FALSE(stream.isTerminal());
     stream.stream()->append("a\nb\x1a");
     stream.stream()->appendLineEnd();
@@ -91,13 +100,13 @@ TEST(StreamOutput, WritesBytesUnchangedAndFlushesAtTheEnd) {
   EXPECT_EQ(output.takeAll(), "a\nb\x1a\r\n");
 }
 
-TEST(StreamOutput, AReaderThatIsGoneEndsTheRunQuietly) {
+TEST(HandleOutput, AReaderThatIsGoneEndsTheRunQuietly) {
   Pipe output;
   output.closeRead();
   EXPECT_THROW(writeAll(output.write, "lost"), ProgramEnd);
   // At the very end the same is swallowed: nothing more to say.
   EXPECT_NO_THROW({
-    StreamOutput stream(output.write);
+    HandleOutput stream(output.write);
     stream.stream()->append("lost too");
   });
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/unit/describe_key.h"
+
 namespace pivrak {
 namespace {
 
@@ -35,17 +37,7 @@ KEY_EVENT_RECORD up(WORD vk, wchar_t unit = 0, DWORD state = 0) {
   return record(false, vk, unit, state);
 }
 
-// "113" is the character q, "0,72" the scan code of cursor up, "drop" a
-// dropped key, "-" no key at all.
-std::string describe(const ConsoleKeyMap::Translation& translation) {
-  using Kind = ConsoleKeyMap::Translation::Kind;
-  if (translation.kind == Kind::none) return "-";
-  if (translation.kind == Kind::dropped) return "drop";
-  const TextValue& key = translation.key;
-  if (key.size() == 1) return std::to_string(key.code(0));
-  if (key.size() == 2 && key.code(0) == 0) return "0," + std::to_string(key.code(1));
-  return "bad key of " + std::to_string(key.size()) + " characters";
-}
+using testkit::describe;
 
 std::vector<std::string> translateAll(const std::vector<KEY_EVENT_RECORD>& records) {
   ConsoleKeyMap map;

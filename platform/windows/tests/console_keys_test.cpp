@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "tests/windows/scripted_records.h"
+#include "platform/windows/tests/scripted_records.h"
 
 namespace pivrak {
 namespace {

@@ -6,20 +6,12 @@
 #include <vector>
 
 #include "console/key_table.h"
+#include "tests/unit/describe_key.h"
 
 namespace pivrak {
 namespace {
 
-// Written as the key decoder's tests write them: "113" is the character q,
-// "0,72" the scan code of cursor up, "drop" a dropped key, "skip" a key
-// that the poll passes over.
-std::string describe(const BrowserKey& key) {
-  if (key.kind == BrowserKey::Kind::dropped) return "drop";
-  if (key.kind == BrowserKey::Kind::skipped) return "skip";
-  if (key.text.size() == 1) return std::to_string(key.text.code(0));
-  if (key.text.size() == 2 && key.text.code(0) == 0) return "0," + std::to_string(key.text.code(1));
-  return "bad key of " + std::to_string(key.text.size()) + " characters";
-}
+using testkit::describe;
 
 constexpr unsigned none = 0;
 constexpr unsigned shift = shiftKey;
@@ -70,7 +62,7 @@ const std::vector<Case> cases = {
     {"Backspace", "Backspace", none, "8"}, {"Escape", "Escape", none, "27"},
     {"Escape", "Escape", alt, "drop"},
     // Ctrl+Break is no key at all.
-    {"Cancel", "Pause", ctrl, "skip"},
+    {"Cancel", "Pause", ctrl, "-"},
     // A virtual keyboard may give no code: the key's name serves.
     {"ArrowLeft", "", none, "0,75"}, {"Enter", "Unidentified", none, "13"},
     {"AudioVolumeUp", "AudioVolumeUp", none, "drop"},
