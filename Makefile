@@ -40,6 +40,9 @@ $(3) cmake -S . -B $(1) -G "$(CMAKE_GENERATOR)" -DPIVRAK_WERROR=$(WERROR) $(2) $
   { rm -rf $(1)/CMakeCache.txt $(1)/CMakeFiles; exit 1; }
 endef
 
+# The Python tests' kit (the game model, the /proc probe), for the benchmarks.
+TEST_KIT := PYTHONPATH=$(CURDIR)/tests/lib
+
 # The project's own sources, for lint.
 LINT_DIRS := app bench console fuzz game platform tests
 LINT_SOURCES = $(shell find $(LINT_DIRS) -name '*.cpp' -o -name '*.h' | sort)
@@ -84,7 +87,7 @@ test-libcxx:
 
 bench: build
 	cmake --build $(BUILD) --target pivrak_bench_tools -j $(JOBS)
-	python3 bench/run_bench.py --build $(BUILD)
+	$(TEST_KIT) python3 bench/run_bench.py --build $(BUILD)
 	@if command -v emcc >/dev/null; then $(MAKE) --no-print-directory bench-web; \
 	  else echo "bench-web skipped: no emscripten"; fi
 
