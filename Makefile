@@ -137,7 +137,7 @@ clean:
 #   make web        build index.html, pivrak.js, pivrak.wasm
 #   make web-run    serve the page on 127.0.0.1:$(WEB_PORT)
 #   make test-web   the unit tests under node, then the page in chromium
-#   make bench-web  the page's CPU while it waits (web/bench_idle.mjs)
+#   make bench-web  the page's CPU while it waits (bench/bench_idle.mjs)
 WEB_BUILD ?= build-web
 WEB_PORT ?= 8080
 # Debian's emscripten finds acorn among Debian's node modules; CMake's
@@ -156,13 +156,16 @@ web-run: web
 	@echo "PIVRAK at http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops the server)"
 	@python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)/page
 
+# The browser tests' playwright-core, from npm into tests/web/node_modules.
+WEB_TEST_MODULES := @[ -d tests/web/node_modules/playwright-core ] || (cd tests/web && npm ci)
+
 test-web: web
-	@[ -d web/node_modules/playwright-core ] || (cd web && npm ci)
+	$(WEB_TEST_MODULES)
 	ctest --test-dir $(WEB_BUILD) --output-on-failure
 
 bench-web: web
-	@[ -d web/node_modules/playwright-core ] || (cd web && npm ci)
-	node web/bench_idle.mjs $(WEB_BUILD)/page
+	$(WEB_TEST_MODULES)
+	node bench/bench_idle.mjs $(WEB_BUILD)/page
 
 lint-web: $(WEB_BUILD)/CMakeCache.txt $(BUILD)/CMakeCache.txt
 	$(WEB_ENV) cmake/tidy.py --jobs $(JOBS) --skip $(BUILD) $(WEB_BUILD) $(LINT_DIRS)

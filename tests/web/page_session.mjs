@@ -2,7 +2,8 @@
 // on 127.0.0.1, Debian's chromium (or the one CHROMIUM names, or the first on
 // PATH) driven by playwright-core with fresh profiles, as a desktop or as a
 // phone, the screen read from the page's #screen rows and the live region
-// from the accessibility tree.
+// from the accessibility tree. The screen's size is the game model's, given
+// once with useScreen(model).
 
 import {spawnSync} from 'node:child_process';
 import {readFileSync, statSync} from 'node:fs';
@@ -11,8 +12,13 @@ import {extname, join, normalize, resolve} from 'node:path';
 
 import {chromium} from 'playwright-core';
 
-export const ROWS = 25;
-export const COLUMNS = 80;
+const screenSize = {rows: 0, columns: 0};
+
+// The screen's rows and columns, from the game model.
+export function useScreen(model) {
+  screenSize.rows = model.ROWS;
+  screenSize.columns = model.COLUMNS;
+}
 
 const contentTypes = {
   '.html': 'text/html; charset=utf-8',
@@ -88,13 +94,14 @@ export async function launchBrowser() {
 // (window.screenLog: {time, text}) and each text of the live region
 // (window.spokenLog), from the first.
 export async function openGame(context, url) {
+  if (screenSize.rows === 0) throw new Error('no screen size: call useScreen(model) first');
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(`page error: ${error.message}`));
   page.on('console', (message) => {
     if (message.type() === 'error') errors.push(`console error: ${message.text()}`);
   });
-  await page.addInitScript(() => {
+  await page.addInitScript(({rows: rowCount, columns}) => {
     // Timers set, to see that a waiting game sets none.
     window.timersSet = 0;
     const setTimer = window.setTimeout;
@@ -116,8 +123,9 @@ export async function openGame(context, url) {
         part.present = (cells, ...cursor) => {
           const time = performance.now();
           const rows = [];
-          for (let row = 0; row < 25; ++row) {
-            const codes = Array.from(cells.subarray(row * 80, row * 80 + 80), (c) => c & 0xffffff);
+          for (let row = 0; row < rowCount; ++row) {
+            const start = row * columns;
+            const codes = Array.from(cells.subarray(start, start + columns), (c) => c & 0xffffff);
             rows.push(String.fromCodePoint(...codes).trimEnd());
           }
           window.presented.push({time, rows, cursorShown: cursor[2]});
@@ -135,18 +143,23 @@ export async function openGame(context, url) {
       const spoken = document.getElementById('spoken');
       watch('spoken', () => window.spokenLog.push(spoken.textContent));
     });
-  });
+  }, screenSize);
   await page.goto(url);
   return {page, errors};
 }
 
-// The 25 rows as shown, blanks trimmed at the end of each.
+// The screen's rows as shown, blanks trimmed at the end of each.
 export async function screenRows(page) {
   const text = await page.locator('#screen').textContent();
   const rows = text.split('\n').map((row) => row.trimEnd());
-  while (rows.length < ROWS) rows.push('');
+  while (rows.length < screenSize.rows) rows.push('');
   return rows;
 }
+
+// Two animation frames: whatever the page does for an event is drawn by the
+// second.
+export const framesDrawn = (page) => page.evaluate(() => new Promise((drawn) =>
+  requestAnimationFrame(() => requestAnimationFrame(drawn))));
 
 // Polls the screen every 10 ms until predicate(rows) holds (or the promise it
 // returns resolves to a value that does); returns the rows.
