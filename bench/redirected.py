@@ -7,7 +7,7 @@ import time
 
 from games import PROMPT_KEY, TITLE_KEY
 from pivrak_tests.game_model import MOVES_ROW, Play, read_board_stream, solving_keys
-from pivrak_tests.proc import blocked_reading, peak_memory_kib
+from pivrak_tests.proc import blocked_reading, io_counts, peak_memory_kib
 from pty_child import BenchError
 
 
@@ -26,14 +26,10 @@ def run_redirected(argv, stdin_path):
     pid = os.posix_spawn(argv[0], argv, os.environ, file_actions=actions)
     os.waitid(os.P_PID, pid, os.WEXITED | os.WNOWAIT)
     wall = time.perf_counter() - started
-    written = None
     try:
-        with open(f"/proc/{pid}/io") as f:
-            for line in f:
-                if line.startswith("wchar:"):
-                    written = int(line.split()[1])
+        written = io_counts(pid)[1]
     except OSError:
-        pass
+        written = None
     _, status, usage = os.wait4(pid, 0)
     return Run(wall, usage.ru_utime + usage.ru_stime, written,
                os.waitstatus_to_exitcode(status))
