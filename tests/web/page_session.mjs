@@ -161,19 +161,22 @@ export async function screenRows(page) {
 export const framesDrawn = (page) => page.evaluate(() => new Promise((drawn) =>
   requestAnimationFrame(() => requestAnimationFrame(drawn))));
 
-// Polls the screen every 10 ms until predicate(rows) holds (or the promise it
-// returns resolves to a value that does); returns the rows.
-export async function waitRows(page, predicate, what, timeout = 10000) {
+// The one way the browser tests wait: look() every 10 ms until accept(seen)
+// holds (or the promise it returns resolves to a value that does), and return
+// what was seen; after timeout ms, fail naming what, with shown(seen).
+export async function waitFor(look, accept, what, timeout, shown) {
   const deadline = Date.now() + timeout;
   for (;;) {
-    const rows = await screenRows(page);
-    if (await predicate(rows)) return rows;
-    if (Date.now() > deadline) {
-      throw new Error(`timed out waiting for ${what}; screen:\n${rows.join('\n')}`);
-    }
+    const seen = await look();
+    if (await accept(seen)) return seen;
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}; ${shown(seen)}`);
     await new Promise((done) => setTimeout(done, 10));
   }
 }
+
+// Until predicate(rows) holds for the screen's rows; returns the rows.
+export const waitRows = (page, predicate, what, timeout = 10000) => waitFor(
+    () => screenRows(page), predicate, what, timeout, (rows) => `screen:\n${rows.join('\n')}`);
 
 // What the live region holds, as the accessibility tree has it: the text of
 // the node of role status, which must be polite.
@@ -198,16 +201,7 @@ export async function spokenText(page) {
   }
 }
 
-// Polls the live region every 20 ms until it holds the text; returns it.
-export async function waitSpoken(page, text, what, timeout = 10000) {
-  const deadline = Date.now() + timeout;
-  for (;;) {
-    const spoken = await spokenText(page);
-    if (spoken === text) return spoken;
-    if (Date.now() > deadline) {
-      throw new Error(`timed out waiting for ${what} in the live region: ` +
-          `${JSON.stringify(text)}; it holds ${JSON.stringify(spoken)}`);
-    }
-    await new Promise((done) => setTimeout(done, 20));
-  }
-}
+// Until the live region holds the text; returns it.
+export const waitSpoken = (page, text, what, timeout = 10000) => waitFor(
+    () => spokenText(page), (spoken) => spoken === text, `${what} in the live region`, timeout,
+    (spoken) => `wanted ${JSON.stringify(text)}; it holds ${JSON.stringify(spoken)}`);

@@ -76,7 +76,8 @@ class Pty:
     def read_until_quiet(self, quiet=0.3, timeout=15.0):
         """Reads until nothing has come for `quiet` seconds: the time that
         tells the end of the output."""
-        wait_for(lambda: not self.read(quiet), "the output to go quiet", timeout)
+        wait_for(lambda: not self.read(quiet), "the output to go quiet", timeout,
+                 step=lambda: None)
 
     def unread(self):
         """The bytes written to the terminal that wait for the test."""
