@@ -9,7 +9,7 @@ import time
 
 # How often a wait asks again, unless its step does the waiting itself (a
 # read with a timeout, a condition).
-POLL_SECONDS = 0.01
+POLL_SECONDS = 0.02
 
 
 class Timeout(AssertionError):
