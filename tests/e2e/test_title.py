@@ -51,7 +51,8 @@ class TitleTest(GameTest):
             # The tenth piece stands for no time the screen could be read in,
             # but it reaches the terminal before the screen is cleared.
             sent = tmux.raw_output()
-            before_board = sent[:sent.find(WORD_LABEL.encode())]
+            # The board's first word: the frame may jump the blanks after it.
+            before_board = sent[:sent.find(WORD_LABEL.split()[0].encode())]
             self.assertEqual(before_board.count(PIECE.encode()), ATTRACT_PIECES,
                              f"bytes sent before the board: {before_board!r}")
             self.assertFalse(tmux.exited())
