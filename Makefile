@@ -40,6 +40,9 @@ $(3) cmake -S . -B $(1) -G "$(CMAKE_GENERATOR)" -DPIVRAK_WERROR=$(WERROR) $(2) $
   { rm -rf $(1)/CMakeCache.txt $(1)/CMakeFiles; exit 1; }
 endef
 
+# The Python tests' kit (the game model, the /proc probe), for the benchmarks.
+TEST_KIT := PYTHONPATH=$(CURDIR)/tests/lib
+
 # The project's own sources, for lint.
 LINT_DIRS := app bench console fuzz game platform tests
 LINT_SOURCES = $(shell find $(LINT_DIRS) -name '*.cpp' -o -name '*.h' | sort)
@@ -84,7 +87,7 @@ test-libcxx:
 
 bench: build
 	cmake --build $(BUILD) --target pivrak_bench_tools -j $(JOBS)
-	python3 bench/run_bench.py --build $(BUILD)
+	$(TEST_KIT) python3 bench/run_bench.py --build $(BUILD)
 	@if command -v emcc >/dev/null; then $(MAKE) --no-print-directory bench-web; \
 	  else echo "bench-web skipped: no emscripten"; fi
 
@@ -134,7 +137,7 @@ clean:
 #   make web        build index.html, pivrak.js, pivrak.wasm
 #   make web-run    serve the page on 127.0.0.1:$(WEB_PORT)
 #   make test-web   the unit tests under node, then the page in chromium
-#   make bench-web  the page's CPU while it waits (web/bench_idle.mjs)
+#   make bench-web  the page's CPU while it waits (bench/bench_idle.mjs)
 WEB_BUILD ?= build-web
 WEB_PORT ?= 8080
 # Debian's emscripten finds acorn among Debian's node modules; CMake's
@@ -153,13 +156,16 @@ web-run: web
 	@echo "PIVRAK at http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops the server)"
 	@python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)/page
 
+# The browser tests' playwright-core, from npm into tests/web/node_modules.
+WEB_TEST_MODULES := @[ -d tests/web/node_modules/playwright-core ] || (cd tests/web && npm ci)
+
 test-web: web
-	@[ -d web/node_modules/playwright-core ] || (cd web && npm ci)
+	$(WEB_TEST_MODULES)
 	ctest --test-dir $(WEB_BUILD) --output-on-failure
 
 bench-web: web
-	@[ -d web/node_modules/playwright-core ] || (cd web && npm ci)
-	node web/bench_idle.mjs $(WEB_BUILD)/page
+	$(WEB_TEST_MODULES)
+	node bench/bench_idle.mjs $(WEB_BUILD)/page
 
 lint-web: $(WEB_BUILD)/CMakeCache.txt $(BUILD)/CMakeCache.txt
 	$(WEB_ENV) cmake/tidy.py --jobs $(JOBS) --skip $(BUILD) $(WEB_BUILD) $(LINT_DIRS)

@@ -2,10 +2,12 @@
 
 import time
 
-from game_model import (RESULT_ROW, SECONDS_ROW, Play, board_rows, game_screens, played_rows,
-                        read_board, solved_rows, solving_keys, title_rows)
-from pty_child import BenchError, PtyChild, blocked_reading, vm_hwm_kib
-from terminal_model import ROWS, address_bytes, smallest_updates
+from pivrak_tests.game_model import (RESULT_ROW, SECONDS_ROW, SOLVED_END_CURSOR, Play, board_rows,
+                                     game_screens, played_rows, read_board, solved_rows,
+                                     solving_keys, title_rows)
+from pivrak_tests.proc import blocked_reading, peak_memory_kib
+from pivrak_tests.terminal_model import ROWS, address_bytes, smallest_updates
+from pty_child import BenchError, PtyChild
 
 TITLE_KEY, PROMPT_KEY = b"x", b"y"
 
@@ -14,7 +16,7 @@ TITLE_KEY, PROMPT_KEY = b"x", b"y"
 # its content is unknown) and giving it back (cursor shown where the game
 # left it, colours reset).
 TAKE_BYTES = len(b"\x1b[?25l\x1b[0;37;40m\x1b[H\x1b[2J")
-GIVE_BACK_BYTES = address_bytes(RESULT_ROW + 4, 1) + len(b"\x1b[0m\x1b[?25h")
+GIVE_BACK_BYTES = address_bytes(*SOLVED_END_CURSOR) + len(b"\x1b[0m\x1b[?25h")
 
 
 class GameInPty:
@@ -83,7 +85,7 @@ class GameInPty:
             self.press(key)
         self.child.pump_until(lambda: blocked_reading(self.child.pid), 5,
                               "the game to wait for its last key", step=0.005)
-        self.peak_kib = vm_hwm_kib(self.child.pid)
+        self.peak_kib = peak_memory_kib(self.child.pid)
         self.play.press(keys[-1])
         self.keys_in_play += 1
         if not self.play.solved:

@@ -1,4 +1,4 @@
-"""Programs in an 80 x 25 pseudo-terminal, and what /proc tells of them."""
+"""Programs in an 80 x 25 pseudo-terminal, and their idle figures."""
 
 import fcntl
 import os
@@ -9,9 +9,8 @@ import struct
 import termios
 import time
 
-from terminal_model import COLUMNS, ROWS, ScreenModel
-
-CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+from pivrak_tests import proc
+from pivrak_tests.terminal_model import COLUMNS, ROWS, ScreenModel
 
 
 class BenchError(RuntimeError):
@@ -124,55 +123,6 @@ class PtyChild:
         return os.waitstatus_to_exitcode(self.status)
 
 
-def cpu_seconds(pid):
-    """(utime + stime from /proc/PID/stat, on-CPU time from schedstat or None)."""
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    ticks = int(fields[11]) + int(fields[12])
-    sched = None
-    try:
-        with open(f"/proc/{pid}/schedstat") as f:
-            sched = int(f.read().split()[0]) / 1e9
-    except (OSError, ValueError, IndexError):
-        pass
-    return ticks / CLOCK_TICKS, sched
-
-
-def blocked_reading(pid):
-    """True when the process sleeps in a read or poll of standard input, and
-    when the kernel does not tell (then the caller's other checks decide)."""
-    try:
-        with open(f"/proc/{pid}/syscall") as f:
-            fields = f.read().split()
-    except OSError:
-        return True
-    # x86-64 numbers: read 0, poll 7, pselect6 270, ppoll 271.
-    if len(fields) < 2 or fields[0] not in ("0", "7", "270", "271"):
-        return False
-    with open(f"/proc/{pid}/stat") as f:
-        state = f.read().rsplit(")", 1)[1].split()[0]
-    return state == "S"
-
-
-def context_switches(pid):
-    """Voluntary and involuntary context switches so far: one for each time
-    the process went to sleep or was put off the core, so the wake-ups."""
-    total = 0
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            if line.startswith(("voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:")):
-                total += int(line.split()[1])
-    return total
-
-
-def vm_hwm_kib(pid):
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            if line.startswith("VmHWM:"):
-                return int(line.split()[1])
-    return None
-
-
 class IdleFigure:
     def __init__(self, stat_share, sched_share, bytes_per_second, wakeups, seconds):
         self.stat, self.sched, self.bytes_per_second = stat_share, sched_share, bytes_per_second
@@ -199,12 +149,12 @@ class IdleFigure:
 def measure_idle(child, seconds):
     """CPU share of one core, bytes per second and context switches over a
     window in which the harness only reads."""
-    stat0, sched0 = cpu_seconds(child.pid)
-    switches0 = context_switches(child.pid)
+    stat0, sched0 = proc.cpu_seconds(child.pid), proc.on_cpu_seconds(child.pid)
+    switches0 = proc.context_switches(child.pid)
     wall0 = time.perf_counter()
     got = child.pump(seconds)
     wall = time.perf_counter() - wall0
-    switches = context_switches(child.pid) - switches0
-    stat1, sched1 = cpu_seconds(child.pid)
+    switches = proc.context_switches(child.pid) - switches0
+    stat1, sched1 = proc.cpu_seconds(child.pid), proc.on_cpu_seconds(child.pid)
     sched = (sched1 - sched0) / wall if sched0 is not None and sched1 is not None else None
     return IdleFigure((stat1 - stat0) / wall, sched, got / wall, switches, wall)

@@ -5,9 +5,10 @@ import subprocess
 import threading
 import time
 
-from game_model import BOARD_STREAM, MOVES_ROW, Play, solving_keys
 from games import PROMPT_KEY, TITLE_KEY
-from pty_child import BenchError, blocked_reading, vm_hwm_kib
+from pivrak_tests.game_model import MOVES_ROW, Play, read_board_stream, solving_keys
+from pivrak_tests.proc import blocked_reading, io_counts, peak_memory_kib
+from pty_child import BenchError
 
 
 class Run:
@@ -25,14 +26,10 @@ def run_redirected(argv, stdin_path):
     pid = os.posix_spawn(argv[0], argv, os.environ, file_actions=actions)
     os.waitid(os.P_PID, pid, os.WEXITED | os.WNOWAIT)
     wall = time.perf_counter() - started
-    written = None
     try:
-        with open(f"/proc/{pid}/io") as f:
-            for line in f:
-                if line.startswith("wchar:"):
-                    written = int(line.split()[1])
+        written = io_counts(pid)[1]
     except OSError:
-        pass
+        written = None
     _, status, usage = os.wait4(pid, 0)
     return Run(wall, usage.ru_utime + usage.ru_stime, written,
                os.waitstatus_to_exitcode(status))
@@ -74,12 +71,12 @@ def solved_piped_game(binary, steps):
     try:
         proc.stdin.write(TITLE_KEY + PROMPT_KEY)
         head = bytearray()
-        while not BOARD_STREAM.search(head):
+        while read_board_stream(head) is None:
             chunk = os.read(proc.stdout.fileno(), 65536)
             if not chunk:
                 raise BenchError("the piped game ended before its board")
             head += chunk
-        word, arrangement = (part.decode("latin-1") for part in BOARD_STREAM.search(head).groups())
+        word, arrangement = read_board_stream(head)
         after_steps = Play(word, arrangement, 1 + steps % (len(word) - 1))
         keys = b" " * steps + "".join(solving_keys(after_steps)).encode()
 
@@ -95,7 +92,7 @@ def solved_piped_game(binary, steps):
                 deadline = time.perf_counter() + 10
                 while not blocked_reading(proc.pid) and time.perf_counter() < deadline:
                     time.sleep(0.005)
-                peak.append(vm_hwm_kib(proc.pid))
+                peak.append(peak_memory_kib(proc.pid))
                 proc.stdin.write(keys[-1:])
                 proc.stdin.close()
             except BrokenPipeError:

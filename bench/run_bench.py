@@ -37,7 +37,8 @@ Peak memory is VmHWM read from /proc while the program waits for its last
 key: the ru_maxrss of a reaped child also counts the harness's own image,
 forked or shared before the exec.
 
-Usage: run_bench.py --build DIR [--windows-build DIR] [--quick] [--strict]
+Usage: PYTHONPATH=tests/lib run_bench.py --build DIR [--windows-build DIR] [--quick] [--strict]
+(the game model and the /proc probe are the tests' kit, tests/lib/pivrak_tests)
 """
 
 import argparse
@@ -49,13 +50,12 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
-
-from game_model import ATTRACT_SECONDS  # noqa: E402
-from games import EchoInPty, GameInPty, ScriptedGame  # noqa: E402
-from pty_child import CLOCK_TICKS, BenchError, PtyChild, measure_idle, vm_hwm_kib  # noqa: E402
-from redirected import cat_copy, game_input, run_redirected, solved_piped_game  # noqa: E402
-from wine_keys import wine_figures  # noqa: E402
+from games import EchoInPty, GameInPty, ScriptedGame
+from pivrak_tests.game_model import ATTRACT_SECONDS
+from pivrak_tests.proc import CLOCK_TICKS, peak_memory_kib
+from pty_child import BenchError, PtyChild, measure_idle
+from redirected import cat_copy, game_input, run_redirected, solved_piped_game
+from wine_keys import wine_figures
 
 # moveCount is a 32-bit float: past 2^24 adding 1 no longer changes it.
 FLOAT_LIMIT = 1 << 24
@@ -158,7 +158,7 @@ def pty_figures(table, settings, binary, echo, references):
             for press, samples in order:
                 samples.append(press())
                 time.sleep(random.uniform(0.0005, 0.002))
-        echo_peak = vm_hwm_kib(echo_session.child.pid)
+        echo_peak = peak_memory_kib(echo_session.child.pid)
         long_exit = game.solve()
         long_results = game.results()
     finally:

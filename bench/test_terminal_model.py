@@ -1,14 +1,10 @@
 """The smallest updates that a game's bytes are held against: cases whose
 byte counts are worked out by hand."""
 
-import os
-import sys
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
-
-from game_model import Play, played_rows  # noqa: E402
-from terminal_model import ScreenModel, smallest_update, smallest_updates  # noqa: E402
+from pivrak_tests.game_model import LOWER_MARK_ROW, PLAY_COLUMN, UPPER_MARK_ROW, Play, played_rows
+from pivrak_tests.terminal_model import ScreenModel, smallest_update, smallest_updates
 
 
 def screen(**rows):
@@ -51,16 +47,22 @@ class SmallestUpdate(unittest.TestCase):
 
     def test_a_cursor_step_and_its_wrap(self):
         play = Play("ECONOMICS", "OCNMOCSEI")
+
+        def per_mark_row(cells):
+            """The address of the marks' first place on each mark row, then the cells."""
+            return sum(len(f"\x1b[{row};{PLAY_COLUMN + 1}H{cells}")
+                       for row in (UPPER_MARK_ROW, LOWER_MARK_ROW))
+
         before = played_rows(play)
         play.press(" ")
-        # Per mark row: the address of the old left mark, " --".
-        self.assertEqual(smallest_update(before, played_rows(play))[0], 2 * len("\x1b[13;19H --"))
+        # The old left mark blanked, both marks one place on.
+        self.assertEqual(smallest_update(before, played_rows(play))[0], per_mark_row(" --"))
         for _ in range(len(play.word) - 3):
             play.press(" ")
         before = played_rows(play)
         play.press(" ")  # from L - 1 back to 1: five unchanged cells are cheaper than an address
         self.assertEqual(smallest_update(before, played_rows(play))[0],
-                         2 * len("\x1b[13;19H--" + " " * 5 + "  "))
+                         per_mark_row("--" + " " * 5 + "  "))
 
     def test_a_sequence_carries_the_cursor_from_screen_to_screen(self):
         screens = [screen(), screen(r6="HE"), screen(r6="HEHE"), screen(r6="HEHEHE")]

@@ -13,9 +13,9 @@ import statistics
 import subprocess
 import time
 
-from game_model import (FAREWELL, LOWER_MARK_ROW, Play, board_rows, played_rows, read_board,
-                        title_rows)
 from games import PROMPT_KEY, TITLE_KEY
+from pivrak_tests.game_model import (FAREWELL, PLAY_FAREWELL_ROW, Play, board_rows, played_rows,
+                                     read_board, title_rows)
 from pty_child import BenchError, PtyChild
 
 SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
@@ -69,7 +69,7 @@ def paste_seconds(build, program, keys):
         for _ in range(keys):
             play.press(" ")
         expected = played_rows(play)
-        expected[LOWER_MARK_ROW + 1] = FAREWELL
+        expected[PLAY_FAREWELL_ROW - 1] = FAREWELL
         started = time.perf_counter()
         feed(child, pasted)
         arrival = child.pump_until(lambda: screen.screen() == expected, 600, "the farewell")

@@ -44,7 +44,7 @@ second=$scratch/second-copy/of-the/sources
 for copy in "$first" "$second"; do
   mkdir -p "$copy"
   # The work tree as it is, without build folders or installed modules.
-  tar -cf - --exclude-vcs --exclude='./build*' --exclude=./web/node_modules \
+  tar -cf - --exclude-vcs --exclude='./build*' --exclude=./tests/web/node_modules \
       --exclude="./$scratch" --exclude=__pycache__ . | tar -xf - -C "$copy"
 done
 

@@ -27,7 +27,7 @@ function(pivrak_platform_tests target)
   add_test(NAME unit_tests_node COMMAND ${target})
   set_tests_properties(unit_tests_node PROPERTIES
     ENVIRONMENT "NODE_OPTIONS=--no-experimental-fetch" TIMEOUT 300)
-  add_test(NAME web.browser COMMAND node ${PROJECT_SOURCE_DIR}/web/browser_test.mjs
+  add_test(NAME web.browser COMMAND node ${PROJECT_SOURCE_DIR}/tests/web/browser_test.mjs
            ${CMAKE_BINARY_DIR}/page)
   set_tests_properties(web.browser PROPERTIES TIMEOUT 300)
 endfunction()

@@ -37,12 +37,12 @@ function(pivrak_platform_tests target)
   add_test(NAME windows.e2e COMMAND ${Python3_EXECUTABLE} -m unittest -v test_windows
            WORKING_DIRECTORY ${scripts})
   set_tests_properties(windows.e2e PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300
-    ENVIRONMENT "PIVRAK_WINDOWS_BINARY=$<TARGET_FILE:pivrak>;PIVRAK_WINE=${wine};PYTHONDONTWRITEBYTECODE=1")
+    ENVIRONMENT "PIVRAK_WINDOWS_BINARY=$<TARGET_FILE:pivrak>;PIVRAK_WINE=${wine};${PIVRAK_TEST_KIT};PYTHONDONTWRITEBYTECODE=1")
   # The zip's contents and name; no wine needed.
   add_test(NAME windows.package COMMAND ${Python3_EXECUTABLE} -m unittest -v test_package
            WORKING_DIRECTORY ${scripts})
   set_tests_properties(windows.package PROPERTIES ENVIRONMENT
-    "PIVRAK_WINDOWS_BINARY=$<TARGET_FILE:pivrak>;PIVRAK_WINDOWS_BUILD=${CMAKE_BINARY_DIR};PIVRAK_VERSION=${PROJECT_VERSION};PYTHONDONTWRITEBYTECODE=1")
+    "PIVRAK_WINDOWS_BINARY=$<TARGET_FILE:pivrak>;PIVRAK_WINDOWS_BUILD=${CMAKE_BINARY_DIR};PIVRAK_VERSION=${PROJECT_VERSION};${PIVRAK_TEST_KIT};PYTHONDONTWRITEBYTECODE=1")
 
   foreach(test windows.wine_prefix windows.wine_stop windows.unit windows.e2e)
     set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT ${wine_environment})

@@ -2,15 +2,14 @@
 of a closed standard stream, and with a thousand already open, where
 select() cannot watch the ones it would get, it does without them."""
 
-import os
 import sys
 import unittest
 
-import faults
-import game_model
-import hostile
-from test_stop_paths import Job
-from tmuxdriver import TmuxSession
+from pivrak_tests import proc
+from pivrak_tests.game_model import TITLE_ROW, played_rows
+from pivrak_tests.player import GameTest, reach_play
+from pivrak_tests.program import Script, program_command
+from pivrak_tests.tmux import KEPT_TERMINAL_JOB, TmuxSession
 
 # Opens descriptors 3 to 1023, with a limit that leaves more above them,
 # then becomes the program.
@@ -27,37 +26,30 @@ os.execvp(sys.argv[1], sys.argv[1:])
 """
 
 
-def open_descriptors(pid):
-    """{descriptor: what it is}, as /proc names it."""
-    folder = f"/proc/{pid}/fd"
-    return {int(name): os.readlink(os.path.join(folder, name)) for name in os.listdir(folder)}
-
-
-class ClosedOutputs(faults.GivenBackChecks):
+class ClosedOutputs(GameTest):
     def test_both_output_streams_closed_end_the_run_at_once(self):
-        with TmuxSession(command=f"{hostile.program_command()} >&- 2>&-") as t:
+        with TmuxSession(command=f"{program_command()} >&- 2>&-") as t:
             self.assertEqual(t.wait_exit(timeout=5.0), 0)
             self.assert_given_back(t)
-            self.assertEqual(t.row(1), "", "the title went somewhere")
+            self.assertEqual(t.row(TITLE_ROW), "", "the title went somewhere")
 
 
-class AThousandOpen(faults.GivenBackChecks):
+class AThousandOpen(GameTest):
     def test_it_plays_stops_and_continues(self):
-        starter = hostile.Script(OPEN_A_THOUSAND)
-        job = Job(self, starter=f"{sys.executable} {starter.path}")
-        t = job.tmux
-        word, arrangement = faults.reach_play(t)
-        fds = open_descriptors(job.pid())
-        self.assertTrue(all(fd in fds for fd in range(1024)), "descriptors 0 to 1023 open")
-        # What the waits would watch: the wake-up pipe and a stop's signalfd.
-        watched = {fd: name for fd, name in fds.items() if fd >= 1024 and
-                   (name.startswith("pipe:") or name == "anon_inode:[signalfd]")}
-        self.assertEqual(watched, {}, "kept where select() cannot watch them")
-        expected = game_model.played_rows(game_model.Play(word, arrangement))
-        for _ in range(2):
-            job.stop_and_continue(self, expected)
-        faults.solve(t, word, arrangement, self)
-        self.assert_given_back(t)
+        starter = Script(OPEN_A_THOUSAND)
+        with TmuxSession(command=f"{sys.executable} {starter.path} {program_command()}",
+                         job=KEPT_TERMINAL_JOB) as t:
+            play = reach_play(t)
+            fds = proc.descriptors(t.program_pid())
+            self.assertTrue(all(fd in fds for fd in range(1024)), "descriptors 0 to 1023 open")
+            # What the waits would watch: the wake-up pipe and a stop's signalfd.
+            watched = {fd: name for fd, name in fds.items() if fd >= 1024 and
+                       (name.startswith("pipe:") or name == "anon_inode:[signalfd]")}
+            self.assertEqual(watched, {}, "kept where select() cannot watch them")
+            for _ in range(2):
+                self.assert_stop_and_continue(t, played_rows(play))
+            self.solve(t, play)
+            self.assert_given_back(t)
 
 
 if __name__ == "__main__":

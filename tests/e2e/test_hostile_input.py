@@ -1,21 +1,26 @@
 """Hostile input never crashes or hangs the program and never leaks a byte
 of an escape sequence as a key: nothing but Q, q, S, s and the space bar
 themselves may quit, exchange or step. From the terminal, and through
-redirected standard input, where every byte is a key."""
+redirected standard input, where every byte is a key.
+
+After each piece of input the test waits until the program has read all of
+it and waits for its next key with nothing left to do (its 25 ms wait for
+the rest of a sequence over), so that whatever the input did is on the
+screen."""
 
 import random
 import subprocess
-import time
 import unittest
 
-import faults
-from faults import Session
-from game_model import BOARD_STREAM, FAREWELL_STREAM
-from tmuxdriver import binary
+from pivrak_tests import proc
+from pivrak_tests.game_model import (BOARD_STREAM, FAREWELL, FAREWELL_STREAM, PLAY_FAREWELL_ROW,
+                                     UPPER_MARK_ROW, Play, mark_row, padded, played_rows,
+                                     read_board)
+from pivrak_tests.player import GameTest, at_prompt, reach_play, reach_prompt, reach_title
+from pivrak_tests.program import binary
+from pivrak_tests.tmux import TmuxSession
 
 E = b"\x1b"
-# Long enough for the program's 25 ms wait for the rest of a sequence.
-SETTLE = 0.1
 # Every byte value but the keys that act.
 INERT_BYTES = bytes(b for b in range(256) if b not in b"QqSs ")
 
@@ -81,95 +86,87 @@ SEQUENCES = [
 
 
 def send_in_pieces(session, data, piece=128):
-    """Whole two-byte pairs per piece: where the program's reads of a long
-    burst end is then no matter (that case has a test of its own)."""
+    """Whole two-byte pairs per piece, each read before the next comes:
+    where the program's reads of a long burst end is then no matter (that
+    case has a test of its own)."""
     for start in range(0, len(data), piece):
-        session.key_bytes(data[start:start + piece])
-        time.sleep(SETTLE)
+        session.send_settled(data[start:start + piece])
 
 
 def reach(session, place):
+    """The run at the title, the prompt or in play; the Play of the board
+    once it is known."""
     if place == "title":
-        session.wait_for_text(faults.TITLE_ROW, row=1)
+        reach_title(session)
         return None
     if place == "prompt":
-        faults.reach_prompt(session)
-        return faults.board(session)
-    return faults.reach_play(session)
+        return Play(*reach_prompt(session))
+    return reach_play(session)
 
 
-def settle_into_play(session, word_arrangement):
+def settle_into_play(session, play):
     """After input sent at the title or the prompt: play, started by that
-    input or by a harmless key. Gives (word, arrangement)."""
-    session.wait_until(lambda: faults.at_prompt(session) or session.row(13) != "",
-                       what="the board")
-    if word_arrangement is None:
-        word_arrangement = faults.board(session)
-    word, arrangement = word_arrangement
-    time.sleep(SETTLE)
-    if faults.at_prompt(session):
-        session.send_keys("x")  # x acts nowhere but at the title and the prompt
-    session.wait_until(lambda: session.row(10) == "" and session.row(13) != "",
-                       what="play to begin")
-    return word, arrangement
+    input or by a harmless key. Gives the Play."""
+    session.settle()
+    rows = padded(session.rows())
+    if play is None:
+        board = read_board(rows, at_prompt=False)
+        if board is None:
+            raise AssertionError(f"no board; {session.screen_dump()}")
+        play = Play(*board)
+    if at_prompt(rows):
+        session.send_settled(b"x")  # x acts nowhere but at the title and the prompt
+    return play
 
 
-class HostileTerminalInput(unittest.TestCase):
-    def assert_untouched_then_solve(self, t, word, arrangement, what):
-        time.sleep(SETTLE)
-        rows = t.rows()
-        self.assertTrue(faults.untouched_play(rows, arrangement),
-                        f"{what} acted:\n{t.screen_dump()}")
-        faults.solve(t, word, arrangement, self)
+class HostileTerminalInput(GameTest):
+    def assert_untouched_then_solve(self, t, play, what):
+        t.settle()
+        self.assertTrue(t.shows(played_rows(play)), f"{what} acted; {t.screen_dump()}")
+        self.solve(t, play)
 
     def test_sequences_in_play_never_act(self):
         leaked = []
         pending = list(SEQUENCES)
         while pending:
             # A fresh run after each sequence that acted, for the rest.
-            with Session() as t:
-                word, arrangement = faults.reach_play(t)
+            with TmuxSession() as t:
+                play = reach_play(t)
                 pid = t.program_pid()
                 while pending:
                     name, data = pending.pop(0)
-                    t.key_bytes(data)
-                    time.sleep(SETTLE)
-                    if faults.process_state(pid) in (None, "Z"):
+                    t.send_settled(data)
+                    if proc.gone(pid):
                         leaked.append(f"{name} (ended the program)")
                         break
-                    if not faults.untouched_play(t.rows(), arrangement):
+                    if not t.shows(played_rows(play)):
                         leaked.append(name)
                         break
                 else:
                     # Nothing acted, and every real key after all that counts.
-                    faults.solve(t, word, arrangement, self)
+                    self.solve(t, play)
         self.assertEqual(leaked, [], "sequences that quit, exchanged or stepped")
 
     def test_a_space_right_after_st_ctrl_delete_steps(self):
         # Sent as one burst, as a fast typist's keys arrive: the space must
         # not be taken for the rest of a mouse report.
-        with Session() as t:
-            word, arrangement = faults.reach_play(t)
-            t.key_bytes(E + b"[M ")
-            t.wait_until(lambda: t.row(13) == " " * 19 + "--", what="the marks to step once")
-            keys = faults.solve_keys(arrangement, word, position=2)
-            t.send_text(keys)
-            t.wait_for_text("Moves/Sec.", row=19)
-            self.assertEqual(t.row(18), f"You Used : {len(keys) + 1}  Moves.")
-            self.assertEqual(t.wait_exit(), 0)
+        with TmuxSession() as t:
+            play = reach_play(t)
+            t.send_bytes(E + b"[M ")
+            play.press(" ")
+            t.wait_rows(lambda rows: rows[UPPER_MARK_ROW - 1] == mark_row(play.position),
+                        "the marks to step once")
+            self.solve(t, play)
 
     def test_a_sequence_after_a_sequence_still_acts(self):
         # A dropped key and a key without effect look the same in play, so
         # the prompt's "any key" shows whether a sequence after an earlier
         # one (with parameters left to forget) still comes out.
-        with Session() as t:
-            t.wait_for_text(faults.TITLE_ROW, row=1)
-            t.key_bytes(E + b"[1;5Q")  # Ctrl+F2 ends the title
-            t.wait_until(lambda: faults.at_prompt(t), what="the start prompt")
-            word, arrangement = faults.board(t)
-            t.key_bytes(E + b"[A")  # cursor up answers the prompt
-            t.wait_until(lambda: faults.in_play(t, arrangement), what="play to begin")
-            faults.solve(t, word, arrangement, self)
+        with TmuxSession() as t:
+            play = Play(*reach_prompt(t, key=E + b"[1;5Q"))  # Ctrl+F2 ends the title
+            t.send_bytes(E + b"[A")  # cursor up answers the prompt
+            t.wait_until(lambda: t.shows(played_rows(play)), "play to begin")
+            self.solve(t, play)
 
     def test_bytes_of_every_value_at_the_title_the_prompt_and_in_play(self):
         bursts = [
@@ -179,12 +176,12 @@ class HostileTerminalInput(unittest.TestCase):
         ]
         for place in ("title", "prompt", "play"):
             for name, data in bursts:
-                with self.subTest(place=place, burst=name), Session() as t:
-                    board = reach(t, place)
+                with self.subTest(place=place, burst=name), TmuxSession() as t:
+                    play = reach(t, place)
                     send_in_pieces(t, data)
                     if place != "play":
-                        board = settle_into_play(t, board)
-                    self.assert_untouched_then_solve(t, *board, name)
+                        play = settle_into_play(t, play)
+                    self.assert_untouched_then_solve(t, play, name)
 
     def test_a_burst_while_the_game_is_busy_is_decoded_whole(self):
         # 600 bytes of F2 keys arrive while the title pauses or while the
@@ -192,36 +189,36 @@ class HostileTerminalInput(unittest.TestCase):
         # the sequence cut at the end of a read is already waiting.
         burst = (E + b"OQ") * 200
         for place in ("title", "prompt", "play"):
-            with self.subTest(place=place), Session() as t:
-                board = reach(t, place)
-                t.key_bytes(burst)
+            with self.subTest(place=place), TmuxSession() as t:
+                play = reach(t, place)
+                t.send_settled(burst)
                 if place != "play":
-                    board = settle_into_play(t, board)
-                self.assert_untouched_then_solve(t, *board, "a burst of F2")
+                    play = settle_into_play(t, play)
+                self.assert_untouched_then_solve(t, play, "a burst of F2")
 
 
-class HostilePipedInput(faults.GivenBackChecks):
+class HostilePipedInput(GameTest):
     """Keys from a pipe, screen on the terminal: every byte is one key."""
 
     def test_bytes_of_every_value_and_the_end_of_input(self):
-        with Session(piped=True) as t:
-            t.wait_for_text(faults.TITLE_ROW, row=1)
+        with TmuxSession(piped=True) as t:
+            reach_title(t)
             no_quit = bytes(b for b in range(256) if b not in b"Qq")
             for data in (no_quit, no_quit[::-1], b"".join(E + bytes([b]) for b in no_quit)):
                 t.write_input(data)
             t.end_input()
             self.assertEqual(t.wait_exit(), 0)
-            self.assertNotIn("QUITER!!!", t.screen_dump())
+            self.assertNotIn(FAREWELL, t.screen_dump())
             self.assert_given_back(t)
 
     def test_each_byte_of_a_sequence_is_a_key(self):
         # Esc starts the game, O answers the prompt, Q quits in play.
-        with Session(piped=True) as t:
-            t.wait_for_text(faults.TITLE_ROW, row=1)
+        with TmuxSession(piped=True) as t:
+            reach_title(t)
             t.write_input(E + b"OQ")
             self.assertEqual(t.wait_exit(), 0)
-            self.assertEqual(t.row(13), faults.MARKS_AT_START)
-            self.assertEqual(t.row(17), "QUITER!!!")
+            self.assertEqual(t.row(UPPER_MARK_ROW), mark_row(1))
+            self.assertEqual(t.row(PLAY_FAREWELL_ROW), FAREWELL)
 
 
 class HostileRedirectedStreams(unittest.TestCase):

@@ -9,32 +9,32 @@ import signal
 import tempfile
 import unittest
 
-import hostile
-import ptys
-from ptys import preloaded, reach_play
+from pivrak_tests.player import reach_play
+from pivrak_tests.program import preloaded, sanitized, start, wait_exit
+from pivrak_tests.ptys import Pty
+from pivrak_tests.waiting import wait_for
 
 
 class NoWakePipe(unittest.TestCase):
     def test_a_termination_just_before_the_wait_for_a_key(self):
-        if hostile.sanitized():
+        if sanitized():
             # Their runtime opens pipes of its own, to tell what memory it may read.
             self.skipTest("the sanitizers need pipes")
         library = preloaded(self, "no_wake_pipe")
         directory = tempfile.mkdtemp(prefix="pivrak-wake-")
         self.addCleanup(shutil.rmtree, directory, True)
         mark = os.path.join(directory, "waits")
-        terminal = ptys.Pty()
+        terminal = Pty()
         self.addCleanup(terminal.close)
-        process = ptys.start(terminal.slave, terminal.slave, library,
-                             {"PIVRAK_LATE_WAIT_MARK": mark})
+        process = start(terminal.slave, terminal.slave, library, {"PIVRAK_LATE_WAIT_MARK": mark})
         self.addCleanup(lambda: process.poll() is None and process.kill())
         reach_play(terminal)
         if os.path.exists(mark):
             os.remove(mark)
         terminal.type(b" ")  # a step, then a wait for the next key
-        hostile.wait_for(lambda: os.path.exists(mark), 5.0, "the wait for a key")
+        wait_for(lambda: os.path.exists(mark), "the wait for a key", 5.0)
         os.kill(process.pid, signal.SIGTERM)
-        self.assertEqual(ptys.wait_exit(process, 2.0), -signal.SIGTERM)
+        self.assertEqual(wait_exit(process, 2.0), -signal.SIGTERM)
         terminal.read_until_quiet()
         self.assertTrue(terminal.model.cursor_visible, "cursor hidden")
 

@@ -3,19 +3,17 @@ POLLNVAL for terminals, as macOS's does for every device."""
 
 import unittest
 
-import faults
-import hostile
-from tmuxdriver import TmuxSession
+from pivrak_tests.player import GameTest, reach_play
+from pivrak_tests.program import preloaded, program_command
+from pivrak_tests.tmux import TmuxSession
 
 
-class PollAnswersInvalid(faults.GivenBackChecks):
+class PollAnswersInvalid(GameTest):
     def test_a_whole_game_plays_to_the_report(self):
-        library = hostile.preload("poll_nval")
-        if library is None:
-            self.skipTest("no preload libraries in this build")
-        with TmuxSession(command=hostile.program_command(library)) as t:
-            word, arrangement = faults.reach_play(t)
-            faults.solve(t, word, arrangement, self)
+        library = preloaded(self, "poll_nval")
+        with TmuxSession(command=program_command(library)) as t:
+            play = reach_play(t)
+            self.solve(t, play)
             self.assert_given_back(t)
 
 

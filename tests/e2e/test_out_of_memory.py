@@ -7,10 +7,9 @@ import resource
 import subprocess
 import unittest
 
-import hostile
-import ptys
-from game_model import TITLE_ROWS, TITLE_STREAM
-from tmuxdriver import binary
+from pivrak_tests.game_model import TITLE_ROWS, TITLE_STREAM
+from pivrak_tests.program import binary, sanitized
+from pivrak_tests.ptys import Pty
 
 REPORT = "Out of memory in module PIVRAK   at address [0-9A-F]{4}:[0-9A-F]{4}"
 STEP_KIB = 4
@@ -37,7 +36,7 @@ def loader_refused(limit_kib):
 
 class OutOfMemoryAtStart(unittest.TestCase):
     def setUp(self):
-        if hostile.sanitized():
+        if sanitized():
             self.skipTest("the sanitizers' own allocator")
 
     def lowest_start(self):
@@ -71,12 +70,12 @@ class OutOfMemoryAtStart(unittest.TestCase):
         limit = self.lowest_start()
         while True:
             with self.subTest(limit_kib=limit):
-                terminal = ptys.Pty()
+                terminal = Pty()
                 self.addCleanup(terminal.close)
                 found = terminal.modes()
                 code, errors = run_limited(limit, terminal.slave)
                 terminal.read_until_quiet(quiet=0.05)
-                screen = "\n".join(terminal.screen())
+                screen = "\n".join(terminal.rows())
                 self.assertEqual((code, errors), (0, b""))
                 self.assertEqual(terminal.modes(), found, "terminal modes")
                 self.assertTrue(terminal.model.cursor_visible, "cursor hidden")

@@ -8,13 +8,14 @@ import math
 import time
 import unittest
 
-from tmuxdriver import TmuxSession
-
-from game_model import (DASH_COLUMN, DASH_ROW, FAREWELL, LOWER_MARK_ROW, PLAY_COLUMN,
-                        PLAY_ROW, PROMPT, PROMPT_ROW, RESULT_ROW, SECONDS_ROW, UPPER_MARK_ROW,
-                        Play, board_rows, mark_row, padded, play_row, played_rows,
-                        result_rows, solving_keys)
-from player import PlayerTest, exited, holds, play_key, skip_title, tmux_key, wait_rows
+from pivrak_tests.game_model import (DASH_COLUMN, DASH_ROW, FAREWELL, PLAY_COLUMN,
+                                     PLAY_END_CURSOR, PLAY_FAREWELL_ROW, PLAY_ROW, PROMPT,
+                                     PROMPT_END_CURSOR, PROMPT_FAREWELL_ROW, PROMPT_ROW,
+                                     RESULT_ROW, SECONDS_ROW, SOLVED_END_CURSOR, UPPER_MARK_ROW,
+                                     Play, board_rows, mark_row, padded, play_row, played_rows,
+                                     result_rows, solving_keys)
+from pivrak_tests.player import GameTest, play_key, reach_prompt
+from pivrak_tests.tmux import TmuxSession
 
 # Keys that must change nothing in play. Several of them are sequences whose
 # last byte is a letter the game acts on (F2 ends in Q, F4 in S), or keys that
@@ -53,10 +54,10 @@ NOISE = [
 ]
 
 
-class PlayTest(PlayerTest):
+class PlayTest(GameTest):
     def start_play(self, tmux, start_key="x"):
         """From the title to the first pass of the play loop; returns the model."""
-        word, arrangement = skip_title(tmux)
+        word, arrangement = reach_prompt(tmux)
         tmux.send_keys(start_key)
         play = Play(word, arrangement)
         return play, self.wait_reveal(tmux, play)
@@ -77,12 +78,12 @@ class PlayTest(PlayerTest):
             self.assertIn(n - dashes, (len(letters), len(letters) + 1), dash_row)
             return rows == played_rows(play)
 
-        return wait_rows(tmux, watch, what="the end of the reveal")
+        return tmux.wait_rows(watch, "the end of the reveal")
 
-    def assertEnded(self, tmux, cursor_row):
+    def assertEnded(self, tmux, cursor):
         self.assertEqual(tmux.wait_exit(), 0)
         self.assertEqual(tmux.modes_after(), tmux.modes_before())
-        self.assertEqual(tmux.cursor(), (cursor_row, 1, True))
+        self.assertEqual(tmux.cursor(), (*cursor, True))
 
     def assertResults(self, tmux, play, seconds_at_most):
         rows = padded(tmux.rows())
@@ -96,12 +97,12 @@ class PlayTest(PlayerTest):
 
     def test_solve_by_steps_and_swaps(self):
         with TmuxSession() as tmux:
-            word, arrangement = skip_title(tmux)
+            word, arrangement = reach_prompt(tmux)
             board = board_rows(word, arrangement)
             self.assertEqual(padded(tmux.rows()), board)
             self.assertFalse(tmux.cursor()[2], "the cursor is hidden while the game runs")
             # The prompt waits for its key however long that takes.
-            holds(tmux, lambda rows: rows == board and not exited(tmux), 0.3, "the prompt")
+            tmux.holds(lambda rows: rows == board and not tmux.exited(), 0.3, "the prompt")
 
             tmux.send_keys("Enter")
             started = time.monotonic()
@@ -121,16 +122,16 @@ class PlayTest(PlayerTest):
                 if not play.solved:
                     self.assertEqual(rows, played_rows(play))
             took = time.monotonic() - started
-            self.assertEnded(tmux, cursor_row=21)
+            self.assertEnded(tmux, SOLVED_END_CURSOR)
             self.assertResults(tmux, play, seconds_at_most=math.ceil(took) + 1)
 
     def test_quit_at_the_prompt(self):
         with TmuxSession() as tmux:
-            word, arrangement = skip_title(tmux)
+            word, arrangement = reach_prompt(tmux)
             tmux.send_text("Q")
-            self.assertEnded(tmux, cursor_row=14)
+            self.assertEnded(tmux, PROMPT_END_CURSOR)
             expected = board_rows(word, arrangement)
-            expected[PROMPT_ROW + 1] = FAREWELL  # after an empty row
+            expected[PROMPT_FAREWELL_ROW - 1] = FAREWELL  # after an empty row
             self.assertEqual(padded(tmux.rows()), expected, "nothing revealed")
 
     def test_quit_in_play(self):
@@ -139,9 +140,9 @@ class PlayTest(PlayerTest):
             for _ in range(2):
                 play_key(tmux, play, " ")
             tmux.send_text("q")
-            self.assertEnded(tmux, cursor_row=19)
+            self.assertEnded(tmux, PLAY_END_CURSOR)
             expected = played_rows(play)
-            expected[LOWER_MARK_ROW + 1] = FAREWELL
+            expected[PLAY_FAREWELL_ROW - 1] = FAREWELL
             self.assertEqual(padded(tmux.rows()), expected)
 
     def test_other_keys_change_nothing_and_count_nothing(self):
@@ -168,7 +169,7 @@ class PlayTest(PlayerTest):
                     self.assertEqual(rows, played_rows(play),
                                      f"after {[name for name, _ in noise]} and {key!r}")
             took = time.monotonic() - started
-            self.assertEnded(tmux, cursor_row=21)
+            self.assertEnded(tmux, SOLVED_END_CURSOR)
             self.assertEqual(play.moves, len(plan))
             self.assertResults(tmux, play, seconds_at_most=math.ceil(took) + 1)
 
@@ -177,7 +178,7 @@ class PlayTest(PlayerTest):
         # may come too late to fall into it, and the run is tried again.
         for _ in range(3):
             with TmuxSession() as tmux:
-                word, arrangement = skip_title(tmux)
+                word, arrangement = reach_prompt(tmux)
                 tmux.send_text("x")
                 tmux.send_keys("Space")
                 if PROMPT not in padded(tmux.rows())[PROMPT_ROW - 1]:
@@ -190,15 +191,16 @@ class PlayTest(PlayerTest):
                 # The rest typed in one go, as fast as the terminal takes it.
                 started = time.monotonic()
                 keys = solving_keys(play)
-                tmux.send_keys(*[tmux_key(key) for key in keys])
+                tmux.send_text("".join(keys))
                 for key in keys:
                     play.press(key)
-                self.assertEnded(tmux, cursor_row=21)
+                self.assertEnded(tmux, SOLVED_END_CURSOR)
                 self.assertEqual(play.moves, 1 + len(keys))
                 self.assertResults(tmux, play,
                                    seconds_at_most=math.ceil(time.monotonic() - started) + 1)
                 return
         self.fail("the space never came while the letters were still appearing")
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -5,25 +5,18 @@ import os
 import subprocess
 import sys
 import unittest
-from unittest import mock
 
-import faults
-import hostile
-from game_model import (BOARD_STREAM, SECONDS_ROW, TITLE_STREAM, Play, board_stream,
-                        play_stream, report_stream, solving_keys)
-from test_redirected import PipeRun
-from tmuxdriver import TmuxSession, binary
-
-
-def _in_background(pid):
-    """Whether the process's group is not its terminal's foreground group."""
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    group, foreground = int(fields[2]), int(fields[5])
-    return group != foreground
+from pivrak_tests import proc
+from pivrak_tests.game_model import (SECONDS_ROW, TITLE_STREAM, board_stream, play_stream,
+                                     report_stream, solving_keys)
+from pivrak_tests.pipes import PipeRun
+from pivrak_tests.player import GameTest, reach_play, reach_title
+from pivrak_tests.program import Script, binary, preloaded, program_command
+from pivrak_tests.tmux import TmuxSession, is_raw
+from pivrak_tests.waiting import wait_for
 
 
-class LastingErrors(faults.GivenBackChecks):
+class LastingErrors(GameTest):
     def test_a_directory_as_input_ends_the_run_at_once(self):
         # Every read fails with EISDIR, and the wait says each time that one
         # would not block: read again, it would spin for ever.
@@ -41,42 +34,36 @@ class LastingErrors(faults.GivenBackChecks):
         # take the modes at all) reads EIO from its terminal.
         start = ("import os, sys; os.setpgid(0, 0); "
                  "os.execvp(sys.argv[1], sys.argv[1:])")
-        script = hostile.Script(f"trap '' TTIN TTOU\n"
-                                f"exec {sys.executable} -c '{start}' {{program}}\n")
+        script = Script(f"trap '' TTIN TTOU\n"
+                        f"exec {sys.executable} -c '{start}' {{program}}\n")
         with TmuxSession(command=script.command) as t:
-            tty = hostile.pane_tty(t)
-            t.wait_for_text(faults.TITLE_ROW, row=1)
-            hostile.wait_for(lambda: hostile.is_raw(tty), 5.0, "raw modes")
-            self.assertTrue(_in_background(t.program_pid()))
+            tty = t.pane_tty()
+            reach_title(t)
+            wait_for(lambda: is_raw(tty), "raw modes", 5.0)
+            self.assertTrue(proc.in_background(t.program_pid()))
             t.send_keys("x")
             self.assertEqual(t.wait_exit(timeout=3.0), 0)
             self.assert_given_back(t)
 
 
-class ReadsMadeAgain(faults.GivenBackChecks):
+class ReadsMadeAgain(GameTest):
     """Every other read of standard input fails with EINTR or EAGAIN."""
 
     def setUp(self):
-        self.library = hostile.preload("stdin_reads_interrupted")
-        if self.library is None:
-            self.skipTest("no preload libraries in this build")
+        self.library = preloaded(self, "stdin_reads_interrupted")
 
     def test_a_terminal_game_plays_through(self):
-        with TmuxSession(command=hostile.program_command(self.library)) as t:
-            word, arrangement = faults.reach_play(t)
-            faults.solve(t, word, arrangement, self)
+        with TmuxSession(command=program_command(self.library)) as t:
+            play = reach_play(t)
+            self.solve(t, play)
             self.assert_given_back(t)
 
     def test_a_redirected_game_plays_through(self):
-        options = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"),
-                                         "verify_asan_link_order=0"]))
-        with mock.patch.dict(os.environ, {"LD_PRELOAD": self.library, "ASAN_OPTIONS": options}):
-            run = PipeRun()
+        run = PipeRun(library=self.library)
         self.addCleanup(run.kill)
-        run.wait_output(lambda out: out == TITLE_STREAM, what="the title")
+        run.wait_output(lambda out: out == TITLE_STREAM, "the title")
         run.write(b"x")
-        match = run.wait_output(BOARD_STREAM.search, what="the board")
-        play = Play(*(group.decode("latin-1") for group in BOARD_STREAM.search(match).groups()))
+        play = run.wait_board()
         head = TITLE_STREAM + board_stream(play.word, play.shown)
         run.write(b"\r")
         # A key a write, so that each refill meets a failed read first.
@@ -84,7 +71,7 @@ class ReadsMadeAgain(faults.GivenBackChecks):
         for i in range(len(keys)):
             shown = len(run.output)
             run.write(keys[i:i + 1])
-            run.wait_output(lambda out, shown=shown: len(out) > shown, what=f"key {i}")
+            run.wait_output(lambda out, shown=shown: len(out) > shown, f"key {i}")
         status, out, errors = run.finish()
         self.assertEqual((status, errors), (0, b""))
         expected, solved = play_stream(play.copy(), keys)

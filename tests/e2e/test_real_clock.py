@@ -5,21 +5,19 @@ import math
 import time
 import unittest
 
-from game_model import BOARD_STREAM, SECONDS_ROW, TITLE_STREAM, Play, solving_keys
-from player import PlayerTest
-from test_redirected import PipeRun
+from pivrak_tests.game_model import SECONDS_ROW, TITLE_STREAM, solving_keys
+from pivrak_tests.pipes import PipeRun
 
 PLAYED_SECONDS = 3
 
 
-class RealClock(PlayerTest):
+class RealClock(unittest.TestCase):
     def test_a_solve_after_three_seconds_of_play_takes_them(self):
         run = PipeRun()
         self.addCleanup(run.kill)
-        run.wait_output(lambda out: out == TITLE_STREAM, what="the title")
+        run.wait_output(lambda out: out == TITLE_STREAM, "the title")
         run.write(b"x")
-        board = BOARD_STREAM.search(run.wait_output(BOARD_STREAM.search, what="the board"))
-        play = Play(*(group.decode("latin-1") for group in board.groups()))
+        play = run.wait_board()
         run.write(b"\r")
         started = time.monotonic()
         time.sleep(PLAYED_SECONDS)  # the time measured, not a wait for a state

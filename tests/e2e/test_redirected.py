@@ -10,86 +10,21 @@ import os
 import select
 import subprocess
 import tempfile
-import threading
 import time
 import unittest
 
-from tmuxdriver import binary
-
-from game_model import (BOARD_STREAM, FAREWELL_STREAM, SECONDS_ROW, TITLE_STREAM, Play,
-                        board_stream, play_stream, report_stream, solving_keys)
-from player import PlayerTest
+from pivrak_tests.game_model import (FAREWELL_STREAM, SECONDS_ROW, TITLE_STREAM, Play,
+                                     board_stream, play_stream, read_board_stream,
+                                     report_stream, solving_keys)
+from pivrak_tests.pipes import PipeRun
+from pivrak_tests.program import binary
 
 # Bytes that are keys with no effect in play. Each byte is a key of its own
 # here, so the bytes of a cursor key's sequence are three keys.
 NOISE = b"aZ5\r\t\x00\x03\x1a\x1b[A\x1bOP\x7f"
 
 
-class PipeRun:
-    """The program on pipes, in a session of its own (no controlling terminal)."""
-
-    def __init__(self, stdin=subprocess.PIPE, stdout=subprocess.PIPE):
-        self.process = subprocess.Popen([binary()], stdin=stdin, stdout=stdout,
-                                        stderr=subprocess.PIPE, start_new_session=True)
-        self.output = bytearray()
-        self.errors = bytearray()
-        self.changed = threading.Condition()
-        self.readers = [self._reader(self.process.stderr, self.errors)]
-        if self.process.stdout is not None:
-            self.readers.append(self._reader(self.process.stdout, self.output))
-
-    def _reader(self, stream, into):
-        def run():
-            while True:
-                data = stream.read1(4096)
-                with self.changed:
-                    if not data:
-                        self.changed.notify_all()
-                        return
-                    into.extend(data)
-                    self.changed.notify_all()
-        thread = threading.Thread(target=run, daemon=True)
-        thread.start()
-        return thread
-
-    def wait_output(self, predicate, timeout=10.0, what="output"):
-        """Waits until predicate(bytes so far) holds; returns those bytes."""
-        deadline = time.monotonic() + timeout
-        with self.changed:
-            while not predicate(bytes(self.output)):
-                left = deadline - time.monotonic()
-                if left <= 0:
-                    raise AssertionError(
-                        f"timed out waiting for {what}; got {bytes(self.output)!r}")
-                self.changed.wait(left)
-            return bytes(self.output)
-
-    def write(self, data):
-        self.process.stdin.write(data)
-        self.process.stdin.flush()
-
-    def close_input(self):
-        self.process.stdin.close()
-
-    def finish(self, timeout=10.0):
-        """Exit status, all output, all of stderr."""
-        status = self.process.wait(timeout)
-        for reader in self.readers:
-            reader.join(timeout)
-        if self.process.stdin is not None and not self.process.stdin.closed:
-            self.process.stdin.close()
-        for stream in (self.process.stdout, self.process.stderr):
-            if stream is not None:
-                stream.close()
-        return status, bytes(self.output), bytes(self.errors)
-
-    def kill(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
-
-
-class RedirectedTest(PlayerTest):
+class RedirectedTest(unittest.TestCase):
     def run_pipes(self, **streams):
         run = PipeRun(**streams)
         self.addCleanup(run.kill)
@@ -97,15 +32,14 @@ class RedirectedTest(PlayerTest):
 
     def board_through(self, run):
         """Passes the title with a key and reads the board; returns the model."""
-        self.assertEqual(run.wait_output(lambda out: out == TITLE_STREAM, what="the title"),
+        self.assertEqual(run.wait_output(lambda out: out == TITLE_STREAM, "the title"),
                          TITLE_STREAM)
         run.write(b"x")
-        out = run.wait_output(lambda out: BOARD_STREAM.search(out), what="the board")
-        match = BOARD_STREAM.search(out)
-        word, arrangement = (group.decode("latin-1") for group in match.groups())
-        self.assertEqual(out, TITLE_STREAM + board_stream(word, arrangement),
+        out = run.wait_output(read_board_stream, "the board")
+        play = Play(*read_board_stream(out))
+        self.assertEqual(out, TITLE_STREAM + board_stream(play.word, play.shown),
                          "the board, all of it, before the wait for the start key")
-        return Play(word, arrangement)
+        return play
 
     def assertReport(self, rest, moves, seconds_at_most):
         match = SECONDS_ROW.search(rest.decode("latin-1"))
@@ -183,7 +117,7 @@ class RedirectedTest(PlayerTest):
             run.write(b"x")
             seen = b""
             deadline = time.monotonic() + 10
-            while not BOARD_STREAM.search(seen):
+            while read_board_stream(seen) is None:
                 ready, _, _ = select.select([read_end], [], [],
                                               max(0, deadline - time.monotonic()))
                 self.assertTrue(ready, f"timed out waiting for the board; got {seen!r}")
@@ -214,9 +148,9 @@ class RedirectedTest(PlayerTest):
                 out = f.read()
         self.assertEqual(result.returncode, 0)
         self.assertEqual(result.stderr, b"")
-        match = BOARD_STREAM.search(out)
-        self.assertIsNotNone(match, out)
-        play = Play(*(group.decode("latin-1") for group in match.groups()))
+        board = read_board_stream(out)
+        self.assertIsNotNone(board, out)
+        play = Play(*board)
         head = TITLE_STREAM + board_stream(play.word, play.shown)
         self.assertEqual(out[:len(head)], head)
         expected, solved = play_stream(play, play_keys)

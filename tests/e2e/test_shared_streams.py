@@ -13,11 +13,13 @@ import tempfile
 import time
 import unittest
 
-import hostile
-import ptys
-from game_model import (BOARD_STREAM, FAREWELL, FAREWELL_STREAM, RESULT_ROW, TITLE_STREAM, Play,
-                        board_stream, play_stream, played_rows)
-from ptys import MODES, preloaded, reach_play
+from pivrak_tests import proc
+from pivrak_tests.game_model import (FAREWELL, PLAY_FAREWELL_ROW, TITLE_STREAM, Play,
+                                     board_stream, play_stream, played_rows, read_board_stream)
+from pivrak_tests.player import reach_play
+from pivrak_tests.program import preloaded, start, wait_exit
+from pivrak_tests.ptys import MODES, Pty
+from pivrak_tests.waiting import wait_for, wait_steady
 
 # The other writer's byte: a control that terminals and the model ignore,
 # and that the game never writes.
@@ -50,9 +52,9 @@ class OnTheSameTerminal(Base):
     def test_a_writer_beside_the_game_loses_nothing(self):
         for mode, preload in MODES:
             with self.subTest(mode):
-                terminal = ptys.Pty()
+                terminal = Pty()
                 self.addCleanup(terminal.close)
-                game = ptys.start(terminal.slave, terminal.slave, preloaded(self, preload))
+                game = start(terminal.slave, terminal.slave, preloaded(self, preload))
                 self.addCleanup(lambda: game.poll() is None and game.kill())
                 play = reach_play(terminal)
                 writer = self.other_writer(terminal.slave)
@@ -67,13 +69,13 @@ class OnTheSameTerminal(Base):
                         terminal.read(0.001, most=512)
                 terminal.read_until_quiet()
                 terminal.type(b"q")
-                self.assertEqual(ptys.wait_exit(game, 5.0), 0)
+                self.assertEqual(wait_exit(game, 5.0), 0)
                 terminal.read_until_quiet()
                 self.assert_unharmed(writer, terminal.received.count(OTHER))
                 # Every key was a frame, and every frame arrived.
                 expected = played_rows(play)
-                expected[RESULT_ROW - 1] = FAREWELL
-                self.assertEqual(terminal.screen(), expected, f"after {steps} steps")
+                expected[PLAY_FAREWELL_ROW - 1] = FAREWELL
+                self.assertEqual(terminal.rows(), expected, f"after {steps} steps")
 
 
 class OnTheSamePipe(Base):
@@ -82,12 +84,12 @@ class OnTheSamePipe(Base):
         with open(os.path.join(os.path.dirname(self.big), "keys"), "wb") as keys:
             keys.write(b"xx" + b" " * 100_000 + b"q")
         with open(keys.name, "rb") as keys:
-            game = ptys.start(keys, writer_end)
+            game = start(keys, writer_end)
         self.addCleanup(lambda: game.poll() is None and game.kill())
         writer = self.other_writer(writer_end)
         os.close(writer_end)
         # Nobody reads for a while: both writers wait on the full pipe.
-        ptys.wait_steady(lambda: ptys.bytes_waiting(reader), 10.0, "a full pipe")
+        wait_steady(lambda: proc.bytes_waiting(reader), "a full pipe", 10.0, seconds=0.5)
         got = bytearray()
         with os.fdopen(reader, "rb") as out:
             while data := out.read1(1024):
@@ -96,9 +98,9 @@ class OnTheSamePipe(Base):
         self.assertEqual(game.wait(5), 0)
         self.assert_unharmed(writer, got.count(OTHER))
         stream = bytes(got).replace(OTHER, b"")
-        match = BOARD_STREAM.search(stream)
-        self.assertIsNotNone(match, stream[:400])
-        play = Play(*(group.decode("latin-1") for group in match.groups()))
+        board = read_board_stream(stream)
+        self.assertIsNotNone(board, stream[:400])
+        play = Play(*board)
         expected, _ = play_stream(play, b" " * 100_000 + b"q")
         self.assertEqual(stream, TITLE_STREAM + board_stream(play.word, play.shown) + expected)
 
@@ -110,17 +112,17 @@ class NoFlagChanged(Base):
         for mode, preload in MODES:
             for number in (signal.SIGKILL, signal.SIGSEGV):
                 with self.subTest(mode=mode, signal=signal.Signals(number).name):
-                    terminal = ptys.Pty()
+                    terminal = Pty()
                     self.addCleanup(terminal.close)
                     mark = os.path.join(os.path.dirname(self.big), "writes")
                     env = {"PIVRAK_SLOW_WRITE_MARK": mark}
                     if preload is not None:
                         env["LD_PRELOAD"] = f"{library}:{preloaded(self, preload)}"
                     flags = fcntl.fcntl(terminal.slave, fcntl.F_GETFL)
-                    game = ptys.start(terminal.slave, terminal.slave, library, env)
-                    hostile.wait_for(lambda: os.path.exists(mark), 5.0, "the first write")
+                    game = start(terminal.slave, terminal.slave, library, env)
+                    wait_for(lambda: os.path.exists(mark), "the first write", 5.0)
                     os.kill(game.pid, number)
-                    self.assertEqual(ptys.wait_exit(game, 5.0), -number)
+                    self.assertEqual(wait_exit(game, 5.0), -number)
                     os.remove(mark)
                     self.assertEqual(fcntl.fcntl(terminal.slave, fcntl.F_GETFL), flags)
 

@@ -6,9 +6,16 @@ import os
 import signal
 import unittest
 
-import faults
-import game_model
-from faults import Session
+from pivrak_tests import proc
+from pivrak_tests.game_model import (FAREWELL, PLAY_END_CURSOR, PLAY_FAREWELL_ROW,
+                                     PROMPT_END_CURSOR, PROMPT_FAREWELL_ROW, PROMPT_LINE,
+                                     PROMPT_ROW,
+                                     RESULT_ROW, SOLVED_END_CURSOR, TITLE_CURSOR,
+                                     TITLE_END_CURSOR, TITLE_FAREWELL_ROW, TITLE_ROW, TITLE_ROWS,
+                                     UPPER_MARK_ROW, Play, mark_row, played_rows,
+                                     solving_keys)
+from pivrak_tests.player import GameTest, reach_play, reach_prompt, reach_title, wait_play
+from pivrak_tests.tmux import SHELL_JOB, TmuxSession
 
 PHASES = ("title", "prompt", "play", "piped")
 
@@ -17,17 +24,14 @@ def reach(session, phase):
     """Brings the run to phase: "title", "prompt", "play", or "piped" (the
     title of a run whose keys come from a pipe: it waits in the read)."""
     if phase in ("title", "piped"):
-        session.wait_for_text(faults.TITLE_ROW, row=1)
+        reach_title(session)
     elif phase == "prompt":
-        faults.reach_prompt(session)
+        reach_prompt(session)
     else:
-        faults.reach_play(session)
+        reach_play(session)
 
 
-GivenBackChecks = faults.GivenBackChecks
-
-
-class OrdinaryEnds(GivenBackChecks):
+class OrdinaryEnds(GameTest):
     def test_every_ordinary_end_leaves_the_screen_and_gives_the_terminal_back(self):
         def quit_at_title(t):
             reach(t, "title")
@@ -42,8 +46,8 @@ class OrdinaryEnds(GivenBackChecks):
             t.send_keys("q")
 
         def solved(t):
-            word, arrangement = faults.reach_play(t)
-            t.send_text(faults.solve_keys(arrangement, word))
+            play = reach_play(t)
+            t.send_text("".join(solving_keys(play, swap_keys="S")))
 
         def end_of_input(t):
             reach(t, "piped")
@@ -52,18 +56,21 @@ class OrdinaryEnds(GivenBackChecks):
         cases = [
             # name, action, piped, rows that must stand at the end, cursor
             ("quit at the title", quit_at_title, False,
-             {1: "PIVRAK", 7: "QUITER!!!", 8: ""}, (9, 1)),
+             {TITLE_ROW: TITLE_ROWS[0], TITLE_FAREWELL_ROW: FAREWELL, TITLE_FAREWELL_ROW + 1: ""},
+             TITLE_END_CURSOR),
             ("quit at the prompt", quit_at_prompt, False,
-             {10: " " + faults.PROMPT, 12: "QUITER!!!"}, (14, 1)),
+             {PROMPT_ROW: PROMPT_LINE, PROMPT_FAREWELL_ROW: FAREWELL},
+             PROMPT_END_CURSOR),
             ("quit in play", quit_in_play, False,
-             {13: faults.MARKS_AT_START, 17: "QUITER!!!"}, (19, 1)),
+             {UPPER_MARK_ROW: mark_row(1), PLAY_FAREWELL_ROW: FAREWELL}, PLAY_END_CURSOR),
             ("solved", solved, False,
-             {17: "It took you :", 18: "You Used :", 19: "At the approx rate of :"}, (21, 1)),
+             {RESULT_ROW: "It took you :", RESULT_ROW + 1: "You Used :",
+              RESULT_ROW + 2: "At the approx rate of :"}, SOLVED_END_CURSOR),
             ("end of piped input", end_of_input, True,
-             {1: "PIVRAK", 3: "Use [SpaceBar] to move,"}, (6, 1)),
+             {TITLE_ROW: TITLE_ROWS[0], TITLE_ROW + 2: TITLE_ROWS[2]}, TITLE_CURSOR),
         ]
         for name, action, piped, rows, cursor in cases:
-            with self.subTest(name), Session(piped=piped) as t:
+            with self.subTest(name), TmuxSession(piped=piped) as t:
                 action(t)
                 self.assertEqual(t.wait_exit(), 0)
                 for number, text in rows.items():
@@ -74,7 +81,7 @@ class OrdinaryEnds(GivenBackChecks):
                 self.assert_pen_default(t)
 
 
-class DeathBySignal(GivenBackChecks):
+class DeathBySignal(GameTest):
     CASES = [
         (signal.SIGTERM, "title"),
         (signal.SIGTERM, "prompt"),
@@ -96,7 +103,8 @@ class DeathBySignal(GivenBackChecks):
     def test_terminal_given_back_and_death_by_the_same_signal(self):
         for number, phase in self.CASES:
             name = signal.Signals(number).name
-            with self.subTest(signal=name, phase=phase), Session(piped=phase == "piped") as t:
+            with self.subTest(signal=name, phase=phase), \
+                    TmuxSession(piped=phase == "piped") as t:
                 reach(t, phase)
                 before = t.rows()
                 os.kill(t.program_pid(), number)
@@ -116,13 +124,13 @@ class DeathBySignal(GivenBackChecks):
                 self.assert_pen_default(t)
 
 
-class StopAndContinue(GivenBackChecks):
+class StopAndContinue(GameTest):
     def stop(self, t):
         pid = t.program_pid()
         stops = t.stop_count()
         os.kill(pid, signal.SIGTSTP)
-        t.wait_until(lambda: t.stop_count() == stops + 1, what="the job to stop")
-        self.assertEqual(faults.process_state(pid), "T")
+        t.wait_until(lambda: t.stop_count() == stops + 1, "the job to stop")
+        self.assertEqual(proc.state(pid), "T")
 
     def assert_stopped_state(self, t, before):
         self.assertEqual(t.terminal_modes(), t.modes_before(), "modes while stopped")
@@ -134,19 +142,16 @@ class StopAndContinue(GivenBackChecks):
         # Whatever ran meanwhile wrote over the screen: the program repaints it all.
         t.scribble()
         t.resume()
-        t.wait_until(lambda: t.rows() == before, timeout=3.0,
-                     what="the repaint after continuing")
-        t.wait_until(lambda: not t.cursor()[2], timeout=3.0,
-                     what="the cursor to be hidden again")
+        t.wait_until(lambda: t.rows() == before, "the repaint after continuing", 3.0)
+        t.wait_until(lambda: not t.cursor()[2], "the cursor to be hidden again", 3.0)
 
     def test_stop_gives_back_and_continue_takes_again_and_repaints(self):
         for phase in ("prompt", "play"):
-            with self.subTest(phase=phase), Session(job=True) as t:
+            with self.subTest(phase=phase), TmuxSession(job=SHELL_JOB) as t:
                 if phase == "prompt":
-                    faults.reach_prompt(t)
-                    word, arrangement = faults.board(t)
+                    play = Play(*reach_prompt(t))
                 else:
-                    word, arrangement = faults.reach_play(t)
+                    play = reach_play(t)
                 before = t.rows()
                 for _ in range(2):  # the second stop works as the first
                     self.stop(t)
@@ -154,13 +159,13 @@ class StopAndContinue(GivenBackChecks):
                     self.continue_and_check_repaint(t, before)
                 if phase == "prompt":
                     t.send_keys("x")
-                    t.wait_until(lambda: faults.in_play(t, arrangement), what="play")
+                    wait_play(t, play, "play")
                 # Raw again: single keys act at once and are not echoed.
-                faults.solve(t, word, arrangement, self)
+                self.solve(t, play)
                 self.assert_given_back(t)
 
     def test_continue_while_waiting_for_piped_input_repaints(self):
-        with Session(job=True, piped=True) as t:
+        with TmuxSession(job=SHELL_JOB, piped=True) as t:
             reach(t, "piped")
             before = t.rows()
             self.stop(t)
@@ -168,22 +173,22 @@ class StopAndContinue(GivenBackChecks):
             self.continue_and_check_repaint(t, before)
             t.write_input(b"q")
             self.assertEqual(t.wait_exit(), 0)
-            self.assertEqual(t.row(7), "QUITER!!!")
+            self.assertEqual(t.row(TITLE_FAREWELL_ROW), FAREWELL)
             self.assert_given_back(t)
 
     def test_refused_stop_and_lone_continue_repaint_and_play_goes_on(self):
         # Without job control the kernel drops stop signals for the pane's
         # orphaned process group: the program must take the terminal again.
-        with Session() as t:
-            word, arrangement = faults.reach_play(t)
-            expected = game_model.played_rows(game_model.Play(word, arrangement))
+        with TmuxSession() as t:
+            play = reach_play(t)
+            expected = played_rows(play)
             for number in (signal.SIGTSTP, signal.SIGCONT):
                 with self.subTest(signal=signal.Signals(number).name):
                     t.scribble()
                     os.kill(t.program_pid(), number)
-                    t.wait_until(lambda: t.rows() == expected, what="the repaint")
+                    t.wait_until(lambda: t.rows() == expected, "the repaint")
                     self.assertFalse(t.cursor()[2])
-            faults.solve(t, word, arrangement, self)
+            self.solve(t, play)
             self.assert_given_back(t)
 
 
@@ -196,19 +201,19 @@ class ClosedTerminal(unittest.TestCase):
         cases += [("kill-server", phase, True) for phase in ("title", "prompt", "play")]
         for how, phase, ignore_hangup in cases:
             with self.subTest(how=how, phase=phase, ignore_hangup=ignore_hangup), \
-                    Session(ignore_hangup=ignore_hangup) as t:
+                    TmuxSession(ignore_hangup=ignore_hangup) as t:
                 reach(t, phase)
                 pid = t.program_pid()
                 t.close_terminal(how)
-                faults.wait_gone(pid, timeout=3.0)
+                proc.wait_gone(pid, timeout=3.0)
 
 
 class IdleCost(unittest.TestCase):
     def test_waiting_costs_little_cpu(self):
         for phase in PHASES:
-            with self.subTest(phase=phase), Session(piped=phase == "piped") as t:
+            with self.subTest(phase=phase), TmuxSession(piped=phase == "piped") as t:
                 reach(t, phase)
-                share = faults.cpu_share(t.program_pid(), seconds=2.0)
+                share = proc.cpu_share(t.program_pid(), seconds=2.0)
                 self.assertLess(share, 0.10, f"{share:.0%} of a core while waiting")
 
 

@@ -16,12 +16,16 @@ import threading
 import time
 import unittest
 
-import hostile
-import ptys
-from game_model import (BOARD_STREAM, FAREWELL_STREAM, MARK, PIECE, PLAY_COLUMN, PLAY_CURSOR,
-                        TITLE_STREAM, Play, board_stream, play_stream, played_rows, stream_lines)
-from ptys import MODES, preloaded, reach_play
-from terminal_model import ScreenModel
+from pivrak_tests import proc
+from pivrak_tests.game_model import (FAREWELL_STREAM, MARK, PIECE, PLAY_COLUMN, PLAY_CURSOR,
+                                     TITLE_STREAM, Play, board_stream, play_stream, played_rows,
+                                     read_board_stream, stream_lines)
+from pivrak_tests.player import reach_play
+from pivrak_tests.program import preloaded, start, wait_exit
+from pivrak_tests.ptys import MODES, Pty
+from pivrak_tests.terminal_model import ScreenModel
+from pivrak_tests.waiting import wait_for, wait_steady
+
 
 def is_played_screen(play, screen):
     """A screen of play with the letters as scrambled, the cursor anywhere."""
@@ -31,26 +35,26 @@ def is_played_screen(play, screen):
 
 class Base(unittest.TestCase):
     def terminal(self):
-        terminal = ptys.Pty()
+        terminal = Pty()
         self.addCleanup(terminal.close)
         return terminal
 
     def start(self, stdin, stdout, library=None, env=None):
-        process = ptys.start(stdin, stdout, library, env)
+        process = start(stdin, stdout, library, env)
         self.addCleanup(lambda: process.poll() is None and process.kill())
         return process
 
     def assert_whole(self, terminal, screen_ok):
         """What the terminal shows once it has read everything."""
         terminal.read_until_quiet()
-        self.assertTrue(screen_ok(terminal.screen()), terminal.dump())
+        self.assertTrue(screen_ok(terminal.rows()), terminal.dump())
         self.assertEqual(terminal.cursor(), (PLAY_CURSOR, True), "the cursor")
         self.assertTrue(terminal.model.pen_default, "colours left set")
         self.assertFalse(terminal.model.in_sequence, "a sequence left open")
 
     def assert_nothing_left(self, process, timeout):
-        hostile.wait_for(lambda: ptys.session_members(process.pid) == [], timeout,
-                         "every process of the run to end")
+        wait_for(lambda: proc.session_members(process.pid) == [],
+                 "every process of the run to end", timeout)
 
 
 class EndAfterAStall(Base):
@@ -63,7 +67,7 @@ class EndAfterAStall(Base):
                     play = reach_play(terminal)
                     terminal.stall()
                     os.kill(process.pid, number)
-                    self.assertEqual(ptys.wait_exit(process, 1.0), -number)
+                    self.assertEqual(wait_exit(process, 1.0), -number)
                     self.assert_whole(terminal, lambda screen: is_played_screen(play, screen))
                     self.assert_nothing_left(process, 3.0)
 
@@ -76,9 +80,9 @@ class EndAfterAStall(Base):
         play = reach_play(terminal)
         terminal.fill()  # bytes that the model does not show
         os.kill(process.pid, signal.SIGTSTP)
-        hostile.wait_for(lambda: terminal.modes() == found, 3.0, "the modes given back")
+        wait_for(lambda: terminal.modes() == found, "the modes given back", 3.0)
         os.kill(process.pid, signal.SIGTERM)
-        self.assertEqual(ptys.wait_exit(process, 1.0), -signal.SIGTERM)
+        self.assertEqual(wait_exit(process, 1.0), -signal.SIGTERM)
         self.assert_whole(terminal, lambda screen: screen == played_rows(play))
         self.assert_nothing_left(process, 3.0)
 
@@ -90,8 +94,8 @@ class EndAfterAStall(Base):
                 reach_play(terminal)
                 terminal.stall()
                 os.kill(process.pid, signal.SIGTERM)
-                ptys.wait_exit(process, 1.0)
-                self.assertNotEqual(ptys.session_members(process.pid), [],
+                wait_exit(process, 1.0)
+                self.assertNotEqual(proc.session_members(process.pid), [],
                                     "nothing left to finish the frame")
                 if ending == "hang-up":
                     terminal.hang_up()
@@ -110,7 +114,7 @@ class Crash(Base):
                 process = self.start(terminal.slave, terminal.slave)
                 play = reach_play(terminal)
                 os.kill(process.pid, number)
-                self.assertEqual(ptys.wait_exit(process, 2.0), -number)
+                self.assertEqual(wait_exit(process, 2.0), -number)
                 self.assert_whole(terminal, lambda screen: screen == played_rows(play))
                 self.assertNotIn(b"\x18", terminal.received, "a CAN where nothing was cut")
 
@@ -126,9 +130,9 @@ class Crash(Base):
                 play = reach_play(terminal)
                 before = len(terminal.received)
                 terminal.type(b" ")
-                terminal.read_until(lambda: len(terminal.received) > before, what="the step")
+                terminal.wait_until(lambda: len(terminal.received) > before, "the step")
                 os.kill(process.pid, number)
-                self.assertEqual(ptys.wait_exit(process, 2.0), -number)
+                self.assertEqual(wait_exit(process, 2.0), -number)
                 play.press(" ")
                 terminal.read_until_quiet()
                 cut = terminal.received.find(b"\x18", before)
@@ -166,19 +170,17 @@ class SignalsWhileAPipeIsFull(Base):
             with open(mark, "rb") as f:
                 return f.read()
 
-        seen = []
-
         def blocked():
-            seen.append(ptys.bytes_waiting(reader))
-            return seen[-1] > 0 and seen[-10:] == [seen[-1]] * 10 and writes().endswith(b"e")
+            waiting = proc.bytes_waiting(reader)
+            return waiting if waiting and writes().endswith(b"e") else 0
 
-        hostile.wait_for(blocked, 15.0, "a write that waits for the full pipe")
+        wait_steady(blocked, "a write that waits for the full pipe", 15.0, seconds=0.2)
         # A resize cuts that write short; the rest is written anew, late.
         os.truncate(mark, 0)
         os.kill(process.pid, signal.SIGWINCH)
-        hostile.wait_for(lambda: writes() == b"b", 5.0, "the next write to begin")
+        wait_for(lambda: writes() == b"b", "the next write to begin", 5.0)
         os.kill(process.pid, signal.SIGTERM)
-        self.assertEqual(ptys.wait_exit(process, 1.0), -signal.SIGTERM)
+        self.assertEqual(wait_exit(process, 1.0), -signal.SIGTERM)
 
     def test_signals_that_cut_writes_short_lose_and_repeat_nothing(self):
         # With keys from a terminal, play prints its marks on every pass:
@@ -209,15 +211,20 @@ class SignalsWhileAPipeIsFull(Base):
             thread.start()
         keys.type(b"x")
         with arrived:
-            self.assertTrue(arrived.wait_for(lambda: BOARD_STREAM.search(got), 10), bytes(got))
-            play = Play(*(group.decode("latin-1") for group in BOARD_STREAM.search(got).groups()))
+            self.assertTrue(arrived.wait_for(lambda: read_board_stream(got), 10), bytes(got))
+            play = Play(*read_board_stream(got))
+        blanks = stream_lines(*[" " * (PLAY_COLUMN + len(play.word))] * 2)
         steps = 30
         keys.type(b"x")
-        for _ in range(steps):
-            time.sleep(0.05)  # passes in between: writes for the resizes to cut
+        for step in range(steps):
             keys.type(b" ")
+            # Each step written before the next key comes: a write of its
+            # own for the resizes to cut.
+            with arrived:
+                self.assertTrue(arrived.wait_for(lambda: got.count(blanks) > step, 10),
+                                f"step {step + 1} never written")
         keys.type(b"q")
-        self.assertEqual(ptys.wait_exit(process, 10.0), 0)
+        self.assertEqual(wait_exit(process, 10.0), 0)
         for thread in threads:
             thread.join(5)
         # The title's row may have got a piece before the key was read.
@@ -227,7 +234,6 @@ class SignalsWhileAPipeIsFull(Base):
         reveal = play_stream(play.copy(), b"")[0][:-len(marks)]
         self.assertEqual(bytes(got[:len(head) + len(reveal)]), head + reveal)
         # Then pass after pass: the marks, and a step's blanks after them.
-        blanks = stream_lines(*[" " * (PLAY_COLUMN + len(play.word))] * 2)
         at, seen = len(head) + len(reveal), 0
         while got.startswith(marks, at):
             at += len(marks)

@@ -5,9 +5,11 @@ import os
 import signal
 import unittest
 
-import faults
-import hostile
-from tmuxdriver import TmuxSession
+from pivrak_tests.game_model import FAREWELL, TITLE_ROWS, Play
+from pivrak_tests.player import GameTest, reach_prompt, reach_title, wait_play
+from pivrak_tests.program import Script, program_command
+from pivrak_tests.tmux import TmuxSession, is_raw, terminal_modes
+from pivrak_tests.waiting import wait_for
 
 # What stty -a shows of the raw modes: keys one by one with nothing done to
 # them, no echo, no signals from keys, output sent as written, 8-bit bytes.
@@ -18,11 +20,11 @@ RAW = ["-icanon", "-echo", "-echonl", "-isig", "-iexten", "-ignbrk", "-brkint", 
 
 def stty_words(tty):
     """The flags of stty -a and its "name = value" settings."""
-    text = hostile.modes(tty, "-a")
+    text = terminal_modes(tty, "-a")
     return text.replace(";", " ").split() + [s.strip() for s in text.replace("\n", ";").split(";")]
 
 
-class RawModes(unittest.TestCase):
+class RawModes(GameTest):
     def assert_raw(self, tty):
         words = stty_words(tty)
         for flag in RAW:
@@ -30,8 +32,8 @@ class RawModes(unittest.TestCase):
 
     def test_the_modes_applied_are_the_raw_ones_and_given_back(self):
         with TmuxSession() as t:
-            faults.reach_prompt(t)
-            tty = hostile.pane_tty(t)
+            reach_prompt(t)
+            tty = t.pane_tty()
             self.assert_raw(tty)
             t.send_keys("q")
             self.assertEqual(t.wait_exit(), 0)
@@ -41,34 +43,30 @@ class RawModes(unittest.TestCase):
         # The keys come from the terminal of a second session, where only a
         # sleep runs; the screen is the first.
         with TmuxSession(command="sleep 600") as keys:
-            keys_tty = hostile.pane_tty(keys)
-            keys_before = hostile.modes(keys_tty)
-            with TmuxSession(command=f"{hostile.program_command()} < {keys_tty}") as t:
-                t.wait_for_text(faults.TITLE_ROW, row=1)
-                hostile.wait_for(lambda: hostile.is_raw(keys_tty), 5.0, "raw key terminal")
+            keys_tty = keys.pane_tty()
+            keys_before = terminal_modes(keys_tty)
+            with TmuxSession(command=f"{program_command()} < {keys_tty}") as t:
+                reach_title(t)
+                wait_for(lambda: is_raw(keys_tty), "raw key terminal", 5.0)
                 self.assert_raw(keys_tty)
-                self.assert_raw(hostile.pane_tty(t))
+                self.assert_raw(t.pane_tty())
                 # No Enter needed, and nothing echoed where the keys are typed.
+                play = Play(*reach_prompt(t, keys=keys))
                 keys.send_keys("x")
-                t.wait_until(lambda: faults.at_prompt(t), what="the start prompt")
-                word, arrangement = faults.board(t)
-                keys.send_keys("x")
-                t.wait_until(lambda: faults.in_play(t, arrangement), what="play")
-                keys.send_text(faults.solve_keys(arrangement, word))
-                t.wait_for_text("Moves/Sec.", row=19)
-                self.assertEqual(t.wait_exit(), 0)
+                wait_play(t, play, "play")
+                self.solve(t, play, keys=keys)
                 self.assertEqual(t.modes_after(), t.modes_before())
-                self.assertEqual(hostile.modes(keys_tty), keys_before)
+                self.assertEqual(terminal_modes(keys_tty), keys_before)
                 self.assertNotIn("x", "".join(keys.rows()))
 
 
 class OutputRedirected(unittest.TestCase):
     def test_resize_and_continue_draw_nothing_and_the_game_goes_on(self):
-        script = hostile.Script("echo $$ > {dir}/pid\nexec {program} > {dir}/out\n")
+        script = Script("echo $$ > {dir}/pid\nexec {program} > {dir}/out\n")
         with TmuxSession(command=script.command) as t:
             pid = int(script.read("pid"))
-            tty = hostile.pane_tty(t)
-            hostile.wait_for(lambda: hostile.is_raw(tty), 5.0, "raw modes")
+            tty = t.pane_tty()
+            wait_for(lambda: is_raw(tty), "raw modes", 5.0)
             for number in (signal.SIGWINCH, signal.SIGCONT) * 5:
                 os.kill(pid, number)
             t.resize(60, 20)
@@ -77,8 +75,8 @@ class OutputRedirected(unittest.TestCase):
             with open(script.file("out"), "rb") as f:
                 out = f.read()
             self.assertNotIn(b"\x1b", out)
-            self.assertTrue(out.startswith(b"PIVRAK\r\n"), out)
-            self.assertIn(b"QUITER!!!", out)
+            self.assertTrue(out.startswith(TITLE_ROWS[0].encode() + b"\r\n"), out)
+            self.assertIn(FAREWELL.encode(), out)
             self.assertEqual(t.modes_after(), t.modes_before())
 
 

@@ -3,35 +3,27 @@
 import time
 import unittest
 
-from game_model import (ATTRACT_PIECES, ATTRACT_SECONDS, FAREWELL, PIECE, PIECE_ROW,
-                        TITLE_ROWS, board_rows, padded, read_board)
-from player import GatedSession, PlayerTest, exited, holds, wait_rows
+from pivrak_tests.game_model import (ATTRACT_PIECES, ATTRACT_SECONDS, FAREWELL, PIECE, PIECE_ROW,
+                                     ROWS, TITLE_END_CURSOR, TITLE_FAREWELL_ROW, WORD_LABEL,
+                                     board_rows, padded, pieces_on, read_board)
+from pivrak_tests.player import GameTest, title_up
+from pivrak_tests.tmux import TmuxSession
 
 
-def title_up(rows):
-    return rows[:len(TITLE_ROWS)] == TITLE_ROWS
-
-
-def pieces_on(rows):
-    """How many "HE" pieces row 6 shows, or None if it shows anything else."""
-    row = rows[PIECE_ROW - 1]
-    count = len(row) // len(PIECE)
-    return count if row == PIECE * count else None
-
-
-class TitleTest(PlayerTest):
-    def assertGivenBack(self, tmux, cursor_row):
+class TitleTest(GameTest):
+    def assertGivenBack(self, tmux):
         self.assertEqual(tmux.wait_exit(), 0)
         self.assertEqual(tmux.modes_after(), tmux.modes_before())
-        self.assertEqual(tmux.cursor(), (cursor_row, 1, True))
+        self.assertEqual(tmux.cursor(), (*TITLE_END_CURSOR, True))
 
     def test_attract_loop_shows_ten_pieces_then_starts_the_game(self):
-        with GatedSession() as tmux:
+        with TmuxSession(gated=True) as tmux:
             tmux.record_output()
             tmux.release()
             released = time.monotonic()
-            rows = wait_rows(tmux, title_up, what="the title")
-            self.assertEqual(rows[PIECE_ROW - 1:], [""] * 20, "nothing below the title yet")
+            rows = tmux.wait_rows(title_up, "the title")
+            self.assertEqual(rows[PIECE_ROW - 1:], [""] * (ROWS - PIECE_ROW + 1),
+                             "nothing below the title yet")
             self.assertFalse(tmux.cursor()[2], "the cursor is hidden while the game runs")
 
             # Row 6 only ever holds whole pieces, one more at a time, until the board.
@@ -49,7 +41,7 @@ class TitleTest(PlayerTest):
                     seen.append(count)
                 return False
 
-            rows = wait_rows(tmux, watch, timeout=20, what="the board after the pieces")
+            rows = tmux.wait_rows(watch, "the board after the pieces", timeout=20)
             took = time.monotonic() - released
             self.assertGreaterEqual(seen[-1], ATTRACT_PIECES - 1, f"pieces seen: {seen}")
             self.assertGreaterEqual(took, ATTRACT_SECONDS - 0.05)
@@ -59,24 +51,25 @@ class TitleTest(PlayerTest):
             # The tenth piece stands for no time the screen could be read in,
             # but it reaches the terminal before the screen is cleared.
             sent = tmux.raw_output()
-            before_board = sent[:sent.find(b"Your")]
+            # The board's first word: the frame may jump the blanks after it.
+            before_board = sent[:sent.find(WORD_LABEL.split()[0].encode())]
             self.assertEqual(before_board.count(PIECE.encode()), ATTRACT_PIECES,
                              f"bytes sent before the board: {before_board!r}")
-            self.assertFalse(exited(tmux))
+            self.assertFalse(tmux.exited())
 
     def test_q_quits_before_and_after_pieces(self):
         # (key, pieces to wait for before typing it; None: typed ahead of the start)
         cases = [("Q", None), ("q", None), ("Q", 2), ("q", 1)]
         for key, pieces in cases:
-            with self.subTest(key=key, pieces=pieces), GatedSession() as tmux:
+            with self.subTest(key=key, pieces=pieces), TmuxSession(gated=True) as tmux:
                 if pieces is None:
                     tmux.send_text(key)
                 tmux.release()
                 if pieces is not None:
-                    wait_rows(tmux, lambda r: title_up(r) and (pieces_on(r) or 0) >= pieces,
-                              what=f"{pieces} pieces")
+                    tmux.wait_rows(lambda r: title_up(r) and (pieces_on(r) or 0) >= pieces,
+                                   f"{pieces} pieces")
                     tmux.send_text(key)
-                self.assertGivenBack(tmux, cursor_row=9)
+                self.assertGivenBack(tmux)
                 rows = padded(tmux.rows())
                 self.assertTrue(title_up(rows))
                 count = pieces_on(rows)
@@ -85,8 +78,10 @@ class TitleTest(PlayerTest):
                 else:
                     # The key may land during the pause that ends in the next piece.
                     self.assertIn(count, (pieces, pieces + 1), rows[PIECE_ROW - 1])
-                self.assertEqual(rows[6:8], [FAREWELL, ""])
-                self.assertEqual(rows[8:], [""] * 17)
+                self.assertEqual(rows[TITLE_FAREWELL_ROW - 1:TITLE_FAREWELL_ROW + 1],
+                                 [FAREWELL, ""])
+                self.assertEqual(rows[TITLE_FAREWELL_ROW + 1:],
+                                 [""] * (ROWS - TITLE_FAREWELL_ROW - 1))
 
     def test_any_other_key_starts_the_game_at_once(self):
         # (name, how to type it, typed ahead of the start or once the title stands)
@@ -103,23 +98,23 @@ class TitleTest(PlayerTest):
             ("cursor up", lambda t: t.send_keys("Up"), False),
         ]
         for name, type_key, ahead in cases:
-            with self.subTest(key=name), GatedSession() as tmux:
+            with self.subTest(key=name), TmuxSession(gated=True) as tmux:
                 if ahead:
                     type_key(tmux)
                 tmux.release()
                 if not ahead:
-                    wait_rows(tmux, title_up, what="the title")
+                    tmux.wait_rows(title_up, "the title")
                     type_key(tmux)
                 typed = time.monotonic()
-                rows = wait_rows(tmux, lambda r: read_board(r) is not None, timeout=5,
-                                 what="the board")
+                rows = tmux.wait_rows(lambda r: read_board(r) is not None, "the board",
+                                      timeout=5)
                 # The attract loop had seconds to go; the key cut it short.
                 self.assertLess(time.monotonic() - typed, 2.0)
                 self.assertEqual(rows, board_rows(*read_board(rows)), "the title is gone")
                 # The key started the game and did nothing else: it neither quits
                 # nor answers the start prompt.
-                holds(tmux, lambda r: r == rows and not exited(tmux), 0.3,
-                      "the board waiting for its start key")
+                tmux.holds(lambda r: r == rows and not tmux.exited(), 0.3,
+                           "the board waiting for its start key")
                 self.assertFalse(tmux.cursor()[2])
 
 

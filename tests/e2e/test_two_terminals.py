@@ -7,31 +7,32 @@ not the game's, and do not keep the wait awake."""
 import os
 import unittest
 
-import faults
-import ptys
-from game_model import played_rows
-from ptys import reach_play
+from pivrak_tests import proc
+from pivrak_tests.game_model import PROMPT, played_rows
+from pivrak_tests.player import reach_play
+from pivrak_tests.program import start, wait_exit
+from pivrak_tests.ptys import Pty
 
 
 class TwoTerminals(unittest.TestCase):
     def setUp(self):
-        self.keys, self.screen = ptys.Pty(), ptys.Pty()
+        self.keys, self.screen = Pty(), Pty()
         for terminal in (self.keys, self.screen):
             self.addCleanup(terminal.close)
         self.found = self.keys.modes()
 
     def start(self, stdout):
-        process = ptys.start(self.keys.slave, stdout)
+        process = start(self.keys.slave, stdout)
         self.addCleanup(lambda: process.poll() is None and process.kill())
         return process
 
     def assert_ended_and_given_back(self, process):
-        self.assertEqual(ptys.wait_exit(process, 2.0), 0)
+        self.assertEqual(wait_exit(process, 2.0), 0)
         self.assertEqual(self.keys.modes(), self.found, "the keys' terminal")
 
     def test_the_screens_terminal_hangs_up(self):
         process = self.start(self.screen.slave)
-        reach_play(self.screen, self.keys)
+        reach_play(self.screen, keys=self.keys)
         self.screen.hang_up()
         self.assert_ended_and_given_back(process)
 
@@ -41,7 +42,7 @@ class TwoTerminals(unittest.TestCase):
         os.close(writer)
         self.keys.type(b"x")
         got = b""
-        while b"Press any key to begin!" not in got:
+        while PROMPT.encode() not in got:
             got += os.read(reader, 4096)
         # The run waits at the start prompt now, all its output read.
         os.close(reader)
@@ -49,15 +50,15 @@ class TwoTerminals(unittest.TestCase):
 
     def test_keys_typed_at_the_screens_terminal_are_dropped(self):
         process = self.start(self.screen.slave)
-        play = reach_play(self.screen, self.keys)
+        play = reach_play(self.screen, keys=self.keys)
         self.screen.type(b"typed where the screen is")
-        share = faults.cpu_share(process.pid, seconds=1.0)
+        share = proc.cpu_share(process.pid, seconds=1.0)
         self.assertLess(share, 0.10, f"{share:.0%} of a core while waiting")
-        self.assertEqual(ptys.bytes_waiting(self.screen.slave), 0, "left in the queue")
+        self.assertEqual(proc.bytes_waiting(self.screen.slave), 0, "left in the queue")
         # The game still plays from its keys.
         self.keys.type(b" ")
         play.press(" ")
-        self.screen.read_until(lambda: self.screen.screen() == played_rows(play), what="a step")
+        self.screen.wait_until(lambda: self.screen.shows(played_rows(play)), "a step")
         self.keys.type(b"q")
         self.assert_ended_and_given_back(process)
 

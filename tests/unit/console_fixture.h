@@ -51,8 +51,12 @@ class RecordingOutput : public ConsoleOutput {
  public:
   explicit RecordingOutput(bool toStream = false) : toStream_(toStream) {}
   int presents = 0;
+  std::function<void(const Screen&)> onPresent;  // to see each screen shown
 
-  void present(const Screen&) override { ++presents; }
+  void present(const Screen& screen) override {
+    ++presents;
+    if (onPresent) onPresent(screen);
+  }
   StreamBuffer* stream() override { return toStream_ ? &buffer_ : nullptr; }
   bool isTerminal() const override { return !toStream_; }
   // What reached the stream's file so far (without what is still buffered).

@@ -4,6 +4,8 @@
 
 #include <deque>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "console/day_clock.h"
 #include "console/program_end.h"
@@ -74,5 +76,32 @@ struct GameFixture : ConsoleFixture {
     return false;
   }
 };
+
+// Keys that turn the arrangement into the word from the cursor's first
+// place: the cursor only steps right (wrapping from L-1 to 1), S exchanges
+// the pair under it.
+inline std::vector<TextValue> solvingKeys(const std::string& word, std::string shown) {
+  std::vector<TextValue> keys;
+  const int length = static_cast<int>(word.size());
+  int cursor = 1;
+  const auto stepTo = [&](int target) {
+    while (cursor != target) {
+      keys.emplace_back(" ");
+      cursor = cursor + 1 > length - 1 ? 1 : cursor + 1;
+    }
+  };
+  for (int place = 0; place < length - 1; ++place) {
+    int from = static_cast<int>(
+        shown.find(word[static_cast<std::size_t>(place)], static_cast<std::size_t>(place)));
+    while (from > place) {
+      stepTo(from);  // the pair (from, from + 1) in 1-based terms
+      keys.emplace_back("S");
+      std::swap(shown[static_cast<std::size_t>(from - 1)], shown[static_cast<std::size_t>(from)]);
+      --from;
+      if (shown == word) return keys;
+    }
+  }
+  return keys;
+}
 
 }  // namespace pivrak::testkit

@@ -1,7 +1,8 @@
 // The presenter's bytes played into a small terminal of the test's own show
 // exactly the model, at any terminal size; and no frame costs more than the
 // smallest update: a cursor address plus the changed cells for each run of
-// changes, as a raw echo program would write them.
+// changes, as a raw echo program would write them. The screens are the real
+// game's, as a whole run over the scripted console presents them.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,10 @@
 
 #include "console/code_page_437.h"
 #include "console/presenter.h"
+#include "console/run_time_error_report.h"
+#include "game/board_layout.h"
+#include "game/scrambler.h"
+#include "tests/unit/game_fixture.h"
 #include "tests/unit/mini_terminal.h"
 
 namespace pivrak {
@@ -62,21 +67,45 @@ void printAt(Screen& screen, int row, int column, std::string_view text) {
   printText(screen, text);
 }
 
-void printLine(Screen& screen, std::string_view text) {
-  printText(screen, text);
-  screen.lineEnd();
+// Every screen that a whole game presents, in order: from the clear before
+// the title, the attract loop run out, the board with an empty poll at its
+// prompt, the reveal, the cursor once around and the solving keys, each key
+// followed by an empty poll, to the results; then the run-time error's
+// report on that screen, its message long enough to run past column 80 and
+// to scroll all 25 rows, with characters beyond ASCII.
+std::vector<Screen> gameScreens() {
+  // Where the fixed clock leads: the word and its arrangement.
+  testkit::GameFixture preview;
+  seedAtStart(preview.context, preview.state);
+  drawWord(preview.context, preview.state);
+  scrambleWord(preview.context, preview.state);
+  const std::string word(preview.state.word.view());
+  const std::string arrangement(preview.state.arrangement.view());
+
+  testkit::GameFixture f;
+  std::vector<Screen> screens;
+  f.output.onPresent = [&screens](const Screen& screen) { screens.push_back(screen); };
+  for (int pass = 0; pass < 10; ++pass) f.keys.script.emplace_back("");
+  f.type({"", "\r"});
+  std::vector<TextValue> keys(word.size() - 1, TextValue(" "));
+  for (const TextValue& key : testkit::solvingKeys(word, arrangement)) keys.push_back(key);
+  for (const TextValue& key : keys) f.type({key, ""});
+  EXPECT_TRUE(f.runToEnd());
+  EXPECT_EQ(f.row(board::playRow).substr(board::playColumn, word.size()), word);
+
+  f.keys.typedAfterDiscard = {"", "k"};
+  reportRunTimeError(f.console,
+                     RunTimeError{std::string(120, '*') + "\x82\xb0\x01", 0x0C1F, 0x0042});
+  f.console.flush();
+  return screens;
 }
 
-// The run-time error report's writing: the terminal's own wrap and CR LF.
-void report(Screen& screen, std::string_view text) {
-  for (char c : text) {
-    if (screen.cursorColumn() > Screen::columns) screen.terminalLineEnd();
-    screen.writeChar(static_cast<std::uint8_t>(c));
-  }
+bool rowShown(const Screen& screen, int row) {
+  return screen.rowText(row) != std::string(Screen::columns, ' ');
 }
 
-// One presenter, one terminal, one model: every step changes the model,
-// presents it, and checks what the terminal shows against the model.
+// One presenter, one terminal, one model: every screen the console presents
+// is framed and played into the terminal, which must then show the model.
 class GameRun {
  public:
   GameRun(int rows, int columns) : terminal_(rows, columns) {
@@ -84,9 +113,9 @@ class GameRun {
     terminal_.write(1, U"$ pivrak");  // what the shell left
   }
 
-  void step(const std::string& what, const std::function<void(Screen&)>& change) {
+  void show(const Screen& next, const std::string& what) {
     const Screen before = model_;
-    change(model_);
+    model_ = next;
     std::string bytes;
     presenter_.frame(model_, bytes);
     terminal_.feed(bytes);
@@ -98,10 +127,21 @@ class GameRun {
       EXPECT_EQ(bytes, "") << where;
     }
     if (model_.clearCount() == before.clearCount() && !repainting_) {
-      EXPECT_LE(bytes.size(), smallestUpdate(before, model_, terminal_.rows(), terminal_.columns()))
+      // Hiding the cursor is the one byte string besides cells.
+      const std::size_t hiding =
+          model_.cursorHidden() != before.cursorHidden() ? std::string_view("\x1b[?25l").size() : 0;
+      EXPECT_LE(bytes.size(),
+                smallestUpdate(before, model_, terminal_.rows(), terminal_.columns()) + hiding)
           << where;
     }
     repainting_ = false;
+  }
+
+  // A change of the model beyond what the game writes.
+  void edit(const std::string& what, const std::function<void(Screen&)>& change) {
+    Screen next = model_;
+    change(next);
+    show(next, what);
   }
 
   void resize(int rows, int columns) {
@@ -160,198 +200,73 @@ class GameRun {
   bool repainting_ = false;
 };
 
-// The game's screens, at the board's rows and columns.
-constexpr std::string_view arrangement = "SCUSESC";
-
-void drawTitle(Screen& s, int pieces) {
-  s.clear();
-  for (const char* line :
-       {"PIVRAK", "", "Use [SpaceBar] to move,", "[S] to swap letters or", "[Q] to Quit..."}) {
-    printLine(s, line);
+// The whole game's screens, with a stop at the board, a resize at the first
+// pass of play; then, beyond the game, the bottom right corner, the
+// terminal's last column, the deferred wrap and a text past column 80.
+void playGame(GameRun& run, const std::vector<Screen>& screens, int rows, int columns) {
+  run.show(Screen{}, "before the first write");
+  bool stopped = false;
+  bool resized = false;
+  for (std::size_t i = 0; i < screens.size(); ++i) {
+    const std::string what = "screen " + std::to_string(i + 1) + " of the game";
+    run.show(screens[i], what);
+    if (!stopped && rowShown(screens[i], board::promptRow)) {
+      run.stopAndContinue();
+      run.show(screens[i], what + ", after continue");
+      stopped = true;
+    }
+    if (!resized && rowShown(screens[i], board::upperMarkRow)) {
+      run.resize(std::max(1, rows / 2), std::max(1, columns - 3));
+      run.show(screens[i], what + ", after a resize");
+      run.resize(rows, columns);
+      resized = true;
+    }
   }
-  for (int piece = 0; piece < pieces; ++piece) printText(s, "HE");
-}
-
-void drawBoard(Screen& s) {
-  s.clear();
-  printAt(s, 2, 3, "Your Word is: ");
-  printLine(s, "SUCCESS");
-  printAt(s, 3, 3, "--------------");
-  printLine(s, "-------");
-  printAt(s, 5, 2, "The scrambled word is: ");
-  printLine(s, arrangement);
-  printAt(s, 6, 2, std::string(23, ' '));
-  printLine(s, "-------");
-  printAt(s, 10, 2, "");
-  printLine(s, "Press any key to begin!");
-}
-
-void revealLetter(Screen& s, int i) {
-  printAt(s, 6, 24 + i, "");
-  printLine(s, " ");
-  printAt(s, 14, 18 + i, "");
-  printLine(s, arrangement.substr(static_cast<std::size_t>(i - 1), 1));
-}
-
-void drawPlay(Screen& s) {
-  drawBoard(s);
-  for (int i = 1; i <= 7; ++i) revealLetter(s, i);
-  printAt(s, 10, 2, "");
-  printLine(s, std::string(70, ' '));
-}
-
-void drawMarks(Screen& s, int position) {
-  printAt(s, 13, 18 + position, "");
-  printLine(s, "--");
-  printAt(s, 15, 18 + position, "");
-  printLine(s, "--");
-}
-
-void eraseMarks(Screen& s) {
-  printAt(s, 13, 17, "");
-  printLine(s, std::string(25, ' '));
-  printAt(s, 15, 17, "");
-  printLine(s, std::string(25, ' '));
-}
-
-void drawLetters(Screen& s, std::string_view letters) {
-  printAt(s, 14, 19, "");
-  printLine(s, letters);
-}
-
-void drawReport(Screen& s) {
-  printAt(s, 17, 1, "");
-  printLine(s, "It took you : 12  Secs.");
-  printLine(s, "You Used : 9  Moves.");
-  printLine(s, "Thats : .75  Moves Per Second");
-}
-
-void drawErrorReport(Screen& s) {
-  s.setCursor(25, 75);
-  s.terminalLineEnd();
-  report(s, "Overflow in module PIVRAK   at address 0C1F:0042");
-  s.terminalLineEnd();
-  s.terminalLineEnd();
-  report(s, "Hit any key to return to system");
-}
-
-// A whole game as the console writes it, with a stop, a resize, the bottom
-// right corner, a text that runs past column 80 and the error report's
-// scroll of all 25 rows.
-void playGame(GameRun& run, int rows, int columns) {
-  run.step("before the first write", [](Screen&) {});
-  run.step("the title", [](Screen& s) { drawTitle(s, 0); });
-  for (int piece = 0; piece < 10; ++piece) {
-    run.step("an HE piece", [](Screen& s) { printText(s, "HE"); });
-  }
-  run.step("the board", drawBoard);
-  run.stopAndContinue();
-  run.step("after continue", [](Screen&) {});
-  for (int i = 1; i <= 7; ++i) {
-    run.step("a revealed letter", [i](Screen& s) { revealLetter(s, i); });
-  }
-  run.step("the prompt erased", [](Screen& s) {
-    printAt(s, 10, 2, "");
-    printLine(s, std::string(70, ' '));
-  });
-  run.resize(std::max(1, rows / 2), std::max(1, columns - 3));
-  run.step("after a resize", [](Screen&) {});
-  run.resize(rows, columns);
-  std::string letters(arrangement);
-  int position = 1;
-  run.step("the first marks", [](Screen& s) { drawMarks(s, 1); });
-  for (char key : std::string_view("  S S  S      S")) {
-    run.step("a poll with no key", [](Screen&) {});
-    run.step(key == 'S' ? "an exchange" : "a cursor step", [&](Screen& s) {
-      if (key == 'S') {
-        std::swap(letters[static_cast<std::size_t>(position - 1)],
-                  letters[static_cast<std::size_t>(position)]);
-        drawLetters(s, letters);
-      } else {
-        position = position % 6 + 1;
-        eraseMarks(s);
-      }
-      drawMarks(s, position);
-    });
-  }
-  run.step("the report rows", drawReport);
-  run.step("the bottom right corner", [](Screen& s) { printAt(s, 25, 80, "#"); });
-  run.step("the corner again", [](Screen& s) { printAt(s, 25, 80, "%"); });
+  EXPECT_TRUE(stopped && resized);
+  run.edit("the bottom right corner", [](Screen& s) { printAt(s, 25, 80, "#"); });
+  run.edit("the corner again", [](Screen& s) { printAt(s, 25, 80, "%"); });
   const int lastColumn = std::min(columns, Screen::columns);
   for (std::string_view text : {"a", "b"}) {
-    run.step("the terminal's last column", [&](Screen& s) { printAt(s, 1, lastColumn, text); });
+    run.edit("the terminal's last column", [&](Screen& s) { printAt(s, 1, lastColumn, text); });
   }
-  run.step("the deferred wrap scrolls rows 1 to 24", [](Screen& s) { printText(s, "x"); });
-  run.step("a text past column 80", [](Screen& s) {
+  run.edit("the deferred wrap scrolls rows 1 to 24", [](Screen& s) { printText(s, "x"); });
+  run.edit("a text past column 80", [](Screen& s) {
     printAt(s, 22, 70, "");
     printText(s, std::string(20, '=') + "\x82\xb0\x01");
   });
-  run.step("the error report", drawErrorReport);
-  run.step("a report past column 80", [](Screen& s) { report(s, std::string(100, '*')); });
-  run.step("the last line end", [](Screen& s) { s.terminalLineEnd(); });
   run.leave();
 }
 
 TEST(PresenterBytes, AWholeGameShowsExactlyTheModelAtEveryTerminalSize) {
+  const std::vector<Screen> screens = gameScreens();
   const std::pair<int, int> sizes[] = {{25, 80}, {1, 80},   {25, 1}, {1, 1},
                                        {24, 40}, {30, 100}, {2, 3}};
   for (const auto& [rows, columns] : sizes) {
     GameRun run(rows, columns);
-    playGame(run, rows, columns);
+    playGame(run, screens, rows, columns);
   }
 }
 
-TEST(PresenterBytes, TypicalFramesCostNoMoreThanTheSmallestUpdate) {
-  struct Frame {
-    const char* what;
-    std::function<void(Screen&)> before, change;
-  };
-  const auto play = [](Screen& s) {
-    drawPlay(s);
-    drawMarks(s, 3);
-  };
-  const Frame frames[] = {
-      {"an HE piece", [](Screen& s) { drawTitle(s, 3); }, [](Screen& s) { printText(s, "HE"); }},
-      {"the board after the title", [](Screen& s) { drawTitle(s, 10); }, drawBoard},
-      {"a revealed letter",
-       [](Screen& s) {
-         drawBoard(s);
-         revealLetter(s, 1);
-         revealLetter(s, 2);
-       },
-       [](Screen& s) { revealLetter(s, 3); }},
-      {"a cursor step in play", play,
-       [](Screen& s) {
-         eraseMarks(s);
-         drawMarks(s, 4);
-       }},
-      {"an exchange", play,
-       [](Screen& s) {
-         drawLetters(s, "SCSUESC");
-         drawMarks(s, 3);
-       }},
-      {"the report rows", play, drawReport},
-      {"the error report",
-       [&](Screen& s) {
-         play(s);
-         drawReport(s);
-       },
-       drawErrorReport},
-  };
-  for (const Frame& frame : frames) {
-    Screen before;
-    frame.before(before);
-    Screen after = before;
-    frame.change(after);
+TEST(PresenterBytes, EveryFrameOfAWholeGameCostsNoMoreThanTheSmallestUpdate) {
+  // From the terminal taken (the first clear) on: taking it also hides the
+  // cursor and sets the colours, which no update of cells counts.
+  const std::vector<Screen> screens = gameScreens();
+  int frames = 0;
+  for (std::size_t i = 1; i < screens.size(); ++i) {
+    const Screen& before = screens[i - 1];
+    const Screen& after = screens[i];
+    if (before.clearCount() == 0 || after.changeCount() == before.changeCount()) continue;
     Presenter presenter;
     std::string bytes;
     presenter.frame(before, bytes);
     bytes.clear();
     presenter.frame(after, bytes);
-    EXPECT_GT(bytes.size(), 0U) << frame.what;
+    EXPECT_GT(bytes.size(), 0U) << "screen " << i + 1;
     EXPECT_LE(bytes.size(), smallestUpdate(before, after, Screen::rows, Screen::columns))
-        << frame.what;
+        << "screen " << i + 1;
+    ++frames;
   }
+  EXPECT_GT(frames, 20);
 }
 
 }  // namespace

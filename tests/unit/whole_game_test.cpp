@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "game/scrambler.h"
@@ -15,34 +14,9 @@ namespace {
 
 using testkit::GameFixture;
 using testkit::rowOf;
+using testkit::solvingKeys;
 
 const std::string blankRow(80, ' ');
-
-// Keys that turn the arrangement into the word: the cursor only steps right
-// (wrapping from L-1 to 1), S exchanges the pair under it.
-std::vector<TextValue> solvingKeys(std::string shown, const std::string& word) {
-  std::vector<TextValue> keys;
-  const int length = static_cast<int>(word.size());
-  int cursor = 1;
-  const auto stepTo = [&](int target) {
-    while (cursor != target) {
-      keys.emplace_back(" ");
-      cursor = cursor + 1 > length - 1 ? 1 : cursor + 1;
-    }
-  };
-  for (int place = 0; place < length - 1; ++place) {
-    int from = static_cast<int>(
-        shown.find(word[static_cast<std::size_t>(place)], static_cast<std::size_t>(place)));
-    while (from > place) {
-      stepTo(from);  // the pair (from, from + 1) in 1-based terms
-      keys.emplace_back("S");
-      std::swap(shown[static_cast<std::size_t>(from - 1)], shown[static_cast<std::size_t>(from)]);
-      --from;
-      if (shown == word) return keys;
-    }
-  }
-  return keys;
-}
 
 TEST(WholeGame, FromTheTitleToTheReport) {
   // Where the clock at 10:20:30.00 leads: the word and its arrangement.
@@ -57,7 +31,7 @@ TEST(WholeGame, FromTheTitleToTheReport) {
   GameFixture f;
   f.readings = {{10, 20, 30, 0}, {10, 21, 0, 20}, {10, 21, 42, 60}};
   f.type({"x", "\r"});
-  const std::vector<TextValue> keys = solvingKeys(arrangement, word);
+  const std::vector<TextValue> keys = solvingKeys(word, arrangement);
   for (const TextValue& key : keys) f.keys.script.push_back(key);
   EXPECT_TRUE(f.runToEnd());
 

@@ -13,23 +13,22 @@ import re
 import shlex
 import shutil
 import subprocess
-import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from game_model import (FAREWELL, LOWER_MARK_ROW, PLAY_ROW, PROMPT, PROMPT_COLUMN,  # noqa: E402
-                        PROMPT_ROW, SECONDS_ROW, TITLE_ROWS, TITLE_STREAM, UPPER_MARK_ROW, Play,
-                        padded, played_rows, read_board, result_rows, solving_keys)
-from player import wait_rows as wait_screen  # noqa: E402
-from tmuxdriver import TmuxSession  # noqa: E402
+from pivrak_tests.game_model import (DASH_ROW, FAREWELL, PLAY_FAREWELL_ROW, PLAY_ROW, PROMPT,
+                                     PROMPT_FAREWELL_ROW, PROMPT_LINE, PROMPT_ROW, RESULT_ROW,
+                                     SECONDS_ROW, TITLE_FAREWELL_ROW, TITLE_ROW, TITLE_ROWS,
+                                     TITLE_STREAM, UNDERLINE_ROW, UPPER_MARK_ROW, Play,
+                                     board_rows, mark_row, padded, play_row, played_rows,
+                                     read_board, result_rows, solving_keys)
+from pivrak_tests.player import results_up, title_up
+from pivrak_tests.tmux import TmuxSession
 
 BINARY = os.environ.get("PIVRAK_WINDOWS_BINARY", "")
 WINE = os.environ.get("PIVRAK_WINE", "")
 LINUX_BINARY = os.environ.get("PIVRAK_LINUX_BINARY", "")
 
-TITLE = TITLE_ROWS
-PROMPT_LINE = " " * (PROMPT_COLUMN - 1) + PROMPT
 STARTUP = 60.0  # wine's first start in a fresh prefix takes a while
 STEP = 30.0  # the longest wait for one step on a loaded machine; most take milliseconds
 # A paste in play: text of 8,192 keys, one in 8 a space that moves the cursor
@@ -47,26 +46,12 @@ def command():
 
 
 def wait_rows(tmux, predicate, what, timeout=STEP):
-    return wait_screen(tmux, predicate, timeout, what)
-
-
-def paste(tmux, data):
-    """data as one paste into the terminal: all of it waits at once."""
-    with tempfile.NamedTemporaryFile(prefix="pivrak-paste-") as f:
-        f.write(data)
-        f.flush()
-        tmux._tmux("load-buffer", "-b", "paste", f.name)
-    tmux._tmux("paste-buffer", "-d", "-b", "paste", "-t", "0")
-
-
-def console_title(tmux):
-    """The title wine's console gave its terminal (tmux's pane title)."""
-    return tmux._tmux("display-message", "-p", "-t", "0", "#{pane_title}").rstrip("\n")
+    return tmux.wait_rows(predicate, what, timeout)
 
 
 class InTmux(unittest.TestCase):
     def start(self, tmux):
-        wait_rows(tmux, lambda r: r[:5] == TITLE, "the title", STARTUP)
+        wait_rows(tmux, title_up, "the title", STARTUP)
 
     def test_title_board_reveal_solve_and_exact_report(self):
         with TmuxSession(command=command()) as tmux:
@@ -74,23 +59,25 @@ class InTmux(unittest.TestCase):
             tmux.send_keys("x")
             rows = wait_rows(tmux, lambda r: r[PROMPT_ROW - 1] == PROMPT_LINE, "the board")
             word, arrangement = read_board(rows)
-            self.assertEqual(rows[2], "  " + "-" * (14 + len(word)))
-            self.assertEqual(rows[5], " " * 24 + "-" * len(word))
+            board = board_rows(word, arrangement)
+            self.assertEqual(rows[UNDERLINE_ROW - 1], board[UNDERLINE_ROW - 1])
+            self.assertEqual(rows[DASH_ROW - 1], board[DASH_ROW - 1])
             self.assertFalse(tmux.cursor()[2], "the cursor is hidden while the game runs")
 
             tmux.send_keys("y")  # the reveal, then the marks over the first pair
-            wait_rows(tmux, lambda r: r[PLAY_ROW - 1] == " " * 18 + arrangement
-                      and r[UPPER_MARK_ROW - 1] == " " * 18 + "--", "the reveal")
+            wait_rows(tmux, lambda r: r[PLAY_ROW - 1] == play_row(arrangement)
+                      and r[UPPER_MARK_ROW - 1] == mark_row(1), "the reveal")
             # Keys that are no move: a cursor key, a function key, Alt+S.
             tmux.send_keys("Up", "F1", "M-s", "Tab")
             keys = solving_keys(Play(word, arrangement), swap_keys="s")
             for key in keys:
                 tmux.send_keys("Space" if key == " " else key)
-            rows = wait_rows(tmux, lambda r: r[18].endswith("Moves/Sec."), "the results")
-            self.assertEqual(rows[PLAY_ROW - 1], " " * 18 + word)
-            seconds = SECONDS_ROW.fullmatch(rows[16])
-            self.assertIsNotNone(seconds, rows[16])
-            self.assertEqual(rows[16:19], result_rows(int(seconds.group(1)), len(keys)))
+            rows = wait_rows(tmux, results_up, "the results")
+            self.assertEqual(rows[PLAY_ROW - 1], play_row(word))
+            seconds = SECONDS_ROW.fullmatch(rows[RESULT_ROW - 1])
+            self.assertIsNotNone(seconds, rows[RESULT_ROW - 1])
+            self.assertEqual(rows[RESULT_ROW - 1:RESULT_ROW + 2],
+                             result_rows(int(seconds.group(1)), len(keys)))
             self.assertEqual(tmux.wait_exit(STEP), 0)
             self.assertTrue(tmux.cursor()[2], "the cursor is shown again")
             self.assertEqual(tmux.modes_after(), tmux.modes_before())
@@ -113,20 +100,20 @@ class InTmux(unittest.TestCase):
             # wine's console counts the game alone (its terminal's shell is no
             # Windows process), yet the terminal stays: no key is waited for.
             self.assertEqual(tmux.wait_exit(STEP), 0)
-            self.assertEqual(tmux.row(7), FAREWELL)
-            self.assertNotIn("press any key", console_title(tmux))
+            self.assertEqual(tmux.row(TITLE_FAREWELL_ROW), FAREWELL)
+            self.assertNotIn("press any key", tmux.pane_title())
             self.assertTrue(tmux.cursor()[2])
             self.assertEqual(tmux.modes_after(), tmux.modes_before())
 
     def test_a_long_paste_in_play_drains_and_its_q_ends_the_run(self):
         with TmuxSession(command=command()) as tmux:
             play = self.start_play(tmux)
-            paste(tmux, PASTE + b"Q")
+            tmux.paste(PASTE + b"Q")
             for key in PASTE.decode():
                 play.press(key)
             self.assertEqual(tmux.wait_exit(DRAIN), 0)
             expected = played_rows(play)
-            expected[LOWER_MARK_ROW + 1] = FAREWELL
+            expected[PLAY_FAREWELL_ROW - 1] = FAREWELL
             self.assertEqual(padded(tmux.rows()), expected)
 
     def test_keys_from_a_file_and_the_screen_on_the_console(self):
@@ -137,7 +124,7 @@ class InTmux(unittest.TestCase):
             self.assertEqual(tmux.wait_exit(STARTUP), 0)
             rows = padded(tmux.rows())
             self.assertEqual(rows[PROMPT_ROW - 1], PROMPT_LINE)
-            self.assertEqual(rows[11], FAREWELL)
+            self.assertEqual(rows[PROMPT_FAREWELL_ROW - 1], FAREWELL)
         shutil.rmtree(os.path.dirname(keys))
 
     def test_keys_from_the_console_and_printed_text_to_a_file(self):
@@ -149,10 +136,12 @@ class InTmux(unittest.TestCase):
                 return f.read()
 
         with TmuxSession(command=f"{command()} > {shlex.quote(printed)}") as tmux:
-            tmux.wait_until(lambda: text().startswith(TITLE_STREAM), STARTUP, "the title in the file")
+            tmux.wait_until(lambda: text().startswith(TITLE_STREAM), "the title in the file",
+                            STARTUP)
             tmux.send_keys("x")
             # The board reaches the file while the game waits for the next key.
-            tmux.wait_until(lambda: PROMPT.encode() + b"\r\n" in text(), STEP, "the prompt in the file")
+            tmux.wait_until(lambda: PROMPT.encode() + b"\r\n" in text(), "the prompt in the file",
+                            STEP)
             tmux.send_keys("q")
             self.assertEqual(tmux.wait_exit(STEP), 0)
             self.assertTrue(text().endswith(b"\r\n" + FAREWELL.encode() + b"\r\n\r\n"))
@@ -162,9 +151,10 @@ class InTmux(unittest.TestCase):
     @unittest.skip("wine's console sends no buffer-size event when its terminal is resized")
     def test_resize_repaints(self):
         with TmuxSession(command=command(), width=60, height=20) as tmux:
-            wait_rows(tmux, lambda r: r[0] == TITLE[0], "the clipped title", STARTUP)
+            wait_rows(tmux, lambda r: r[TITLE_ROW - 1] == TITLE_ROWS[0], "the clipped title",
+                      STARTUP)
             tmux.resize(80, 25)
-            wait_rows(tmux, lambda r: r[:5] == TITLE, "the repainted title")
+            wait_rows(tmux, title_up, "the repainted title")
 
     def test_ctrl_c_never_ends_the_run(self):
         # Under wine it arrives as a control event and is dropped; the title
@@ -177,7 +167,7 @@ class InTmux(unittest.TestCase):
             wait_rows(tmux, lambda r: r[PROMPT_ROW - 1] == PROMPT_LINE, "the board")
             tmux.send_keys("C-c", "q")
             self.assertEqual(tmux.wait_exit(STEP), 0)
-            self.assertEqual(tmux.row(12), FAREWELL)
+            self.assertEqual(tmux.row(PROMPT_FAREWELL_ROW), FAREWELL)
 
     @unittest.skip("wine's terminal turns Ctrl+C into a signal before the console sees it")
     def test_ctrl_c_is_a_key(self):

@@ -1,5 +1,6 @@
 // The game as the browser tests and the idle benchmark know it: the one
-// model that every test and benchmark shares, tests/e2e/game_model.py, asked
+// model that every test and benchmark shares, the Python kit's game model
+// (tests/lib/pivrak_tests/game_model.py), asked
 // over a pipe (`game_model.py --serve`), so that nothing here redraws the
 // game's screens or restates its layout.
 //
@@ -11,7 +12,7 @@
 import {spawn} from 'node:child_process';
 import {createInterface} from 'node:readline';
 
-const modelPath = new URL('../tests/e2e/game_model.py', import.meta.url).pathname;
+const modelPath = new URL('../lib/pivrak_tests/game_model.py', import.meta.url).pathname;
 
 export async function startModel() {
   const child = spawn(process.env.PYTHON ?? 'python3', [modelPath, '--serve'],

@@ -27,8 +27,11 @@ ROWS, COLUMNS = 25, 80
 
 TITLE_ROWS = ["PIVRAK", "", "Use [SpaceBar] to move,",
               "[S] to swap letters or", "[Q] to Quit..."]
+TITLE_ROW = 1  # the first of TITLE_ROWS
 PIECE = "HE"
 PIECE_ROW = 6
+# The console's cursor while the title waits: where the next piece goes.
+TITLE_CURSOR = (PIECE_ROW, 1)
 ATTRACT_PIECES = 10
 PAUSE_STEP_SECONDS = 400e-6
 PIECE_PAUSE_STEPS = 1000
@@ -60,10 +63,18 @@ PLAY_CURSOR = (LOWER_MARK_ROW + 1, 1)
 RESULT_ROW = 17  # the three result lines stand on rows 17 to 19
 PROMPT_FAREWELL_ROW = PROMPT_ROW + 2
 PLAY_FAREWELL_ROW = LOWER_MARK_ROW + 2
+# The console's cursor when the run has ended: after the farewell's line end
+# and one more, or after the result lines' and one more.
+TITLE_END_CURSOR = (TITLE_FAREWELL_ROW + 2, 1)
+PROMPT_END_CURSOR = (PROMPT_FAREWELL_ROW + 2, 1)
+PLAY_END_CURSOR = (PLAY_FAREWELL_ROW + 2, 1)
+SOLVED_END_CURSOR = (RESULT_ROW + 4, 1)
 
-# Row starts up to the word and the arrangement, as a capture shows them.
+# Row starts up to the word and the arrangement, and the prompt's row, as a
+# capture shows them.
 WORD_ROW_START = " " * (WORD_COLUMN - 1) + WORD_LABEL
 SCRAMBLED_ROW_START = " " * (SCRAMBLED_COLUMN - 1) + SCRAMBLED_LABEL
+PROMPT_LINE = " " * (PROMPT_COLUMN - 1) + PROMPT
 
 
 # --- screens ---------------------------------------------------------------
@@ -95,6 +106,22 @@ def title_rows(pieces=0):
     rows[:len(TITLE_ROWS)] = TITLE_ROWS
     put(rows, PIECE_ROW, 1, PIECE * pieces)
     return rows
+
+
+def pieces_on(rows):
+    """How many attract pieces row 6 shows, or None if it shows anything else."""
+    row = padded(rows)[PIECE_ROW - 1]
+    count = len(row) // len(PIECE)
+    return count if row == PIECE * count else None
+
+
+def title_standing(rows, width=COLUMNS, height=ROWS):
+    """Whether rows are the title, clipped to the terminal's size, with
+    whole pieces on row 6 or half of one being drawn."""
+    rows, expected = padded(rows), padded(clipped(title_rows(), width, height))
+    piece = PIECE_ROW - 1
+    return (rows[:piece] + rows[piece + 1:] == expected[:piece] + expected[piece + 1:]
+            and re.fullmatch(f"({PIECE})*{PIECE[0]}?", rows[piece]) is not None)
 
 
 def board_rows(word, arrangement):
@@ -149,11 +176,11 @@ def farewell_rows(rows, row):
     return rows
 
 
-def read_board(rows):
-    """(word, arrangement) as the board shows them at the start prompt, or
-    None before it is up."""
+def read_board(rows, at_prompt=True):
+    """(word, arrangement) as the board shows them at the start prompt (or,
+    without at_prompt, whenever rows 2 and 5 stand), or None before then."""
     rows = padded(rows)
-    if PROMPT not in rows[PROMPT_ROW - 1]:
+    if at_prompt and PROMPT not in rows[PROMPT_ROW - 1]:
         return None
     word_row, scrambled_row = rows[WORD_ROW - 1], rows[SCRAMBLED_ROW - 1]
     if not word_row.startswith(WORD_ROW_START) or \
@@ -422,6 +449,13 @@ BOARD_STREAM = re.compile(
     re.escape(WORD_LABEL.encode()) + rb"(.+?)\r\n-+\r\n"
     + re.escape(SCRAMBLED_LABEL.encode()) + rb"(.+?)\r\n +-+\r\n"
     + re.escape(PROMPT.encode()) + rb"\r\n")
+
+
+def read_board_stream(data):
+    """(word, arrangement) as a stream's bytes print the board, or None
+    before they have."""
+    match = BOARD_STREAM.search(data)
+    return None if match is None else tuple(group.decode("latin-1") for group in match.groups())
 
 
 def play_stream(play, keys):

@@ -13,7 +13,8 @@ import {session, waitBoard, waitSeconds, withGame} from './test_fixture.mjs';
 // A narrator of the page's own, outside the page.
 function makeNarrator() {
   const Module = {};
-  vm.runInNewContext(readFileSync(new URL('./spoken.js', import.meta.url), 'utf8'), {Module});
+  vm.runInNewContext(readFileSync(new URL('../../web/spoken.js', import.meta.url), 'utf8'),
+      {Module});
   return Module.makeNarrator();
 }
 

@@ -1,4 +1,4 @@
-// The built page in chromium: node web/browser_test.mjs build-web/page
+// The built page in chromium: node tests/web/browser_test.mjs build-web/page
 // Each test loads the page afresh (a new game) and reads what it shows from
 // the #screen rows, against the game model; no test may see a page error.
 // This file: the page on a desktop. With it run the phone's tests and the
@@ -9,7 +9,7 @@ import {join, resolve} from 'node:path';
 import {test} from 'node:test';
 import {pathToFileURL} from 'node:url';
 
-import {DESKTOP, PHONE, openGame, screenRows, waitRows} from './page_session.mjs';
+import {DESKTOP, PHONE, framesDrawn, openGame, screenRows, waitRows} from './page_session.mjs';
 import './phone_test.mjs';
 import './spoken_test.mjs';
 import {
@@ -58,11 +58,11 @@ test('the title, then the attract loop runs out by itself in its ten pauses', as
   await withGame(async (page) => {
     await waitRows(page, isTitle, 'the title');
     // The grid shows it too: some cell of the title row is not black.
-    const lit = await page.evaluate(() => {
+    const lit = await page.evaluate((rows) => {
       const grid = document.getElementById('grid');
-      const pixels = grid.getContext('2d').getImageData(0, 0, grid.width, grid.height / 25).data;
+      const pixels = grid.getContext('2d').getImageData(0, 0, grid.width, grid.height / rows).data;
       return pixels.some((value, i) => i % 4 !== 3 && value > 64);
-    });
+    }, session.model.ROWS);
     assert.ok(lit, 'the grid shows the title row');
 
     await waitBoard(page);
@@ -92,7 +92,8 @@ test('one key leaves the title for the board; the reveal; a solve, its exact rep
       await withGame(async (page) => {
         const board = await skipTitle(page);
         assert.deepEqual(await screenRows(page), await model.board_rows(board.word, board.arrangement));
-        // Waiting at the prompt, the game sleeps until a key: no timer, no frame.
+        // Waiting at the prompt, the game sleeps until a key: no timer, no
+        // frame in the second measured.
         const before = await page.evaluate(() => [window.timersSet, window.presented.length]);
         await page.waitForTimeout(1000);
         assert.deepEqual(await page.evaluate(() => [window.timersSet, window.presented.length]),
@@ -120,11 +121,14 @@ test('one key leaves the title for the board; the reveal; a solve, its exact rep
         const solved = await model.play_through(board.word, board.arrangement, keys, seconds);
         assert.deepEqual(await screenRows(page), solved.steps.at(-1).rows);
 
-        // The last screen stays, with nothing added; keys change nothing.
+        // The last screen stays, with nothing added; keys change nothing,
+        // not by the frames after them either.
         assert.deepEqual(await controls(page), {keys: [], newGame: true, focused: 'keys'});
+        const presented = await page.evaluate(() => window.presented.length);
         await page.keyboard.press('q');
-        await page.waitForTimeout(300);
+        await framesDrawn(page);
         assert.deepEqual(await screenRows(page), solved.steps.at(-1).rows);
+        assert.equal(await page.evaluate(() => window.presented.length), presented);
         await newGameByKeyboard(page);
       });
     });
@@ -156,10 +160,10 @@ test('the page takes the game\'s keys from the browser until the run ends; Shift
         await page.keyboard.press('Shift+KeyQ');
         const farewell = await model.farewell_rows(play.start.rows, model.PLAY_FAREWELL_ROW);
         const rows = await waitRows(page, rowsAre(farewell), 'the farewell');
-        await page.waitForTimeout(500);
-        assert.deepEqual(await screenRows(page), rows);
-        // Ended, the run leaves every key to the browser.
+        // Ended, the run leaves every key to the browser, and its last
+        // screen stays.
         await waitRows(page, async () => (await controls(page)).newGame, 'the new game');
+        assert.deepEqual(await screenRows(page), rows);
         assert.deepEqual(await taken(page), events.map(() => false));
         await newGameByKeyboard(page);
         await page.keyboard.press('x');
@@ -218,7 +222,8 @@ test('on a desktop: no on-screen keys, the whole grid, the focus in the keyboard
             field: ['autocomplete', 'autocorrect', 'autocapitalize', 'spellcheck']
                 .map((name) => field.getAttribute(name))};
         });
-        assert.deepEqual(shown, {columns: '80', rows: '25', size: shown.size,
+        assert.deepEqual(shown, {columns: String(session.model.COLUMNS),
+          rows: String(session.model.ROWS), size: shown.size,
           field: ['off', 'off', 'off', 'false']});
         assert.ok(shown.size >= 12, `${shown.size} px`);
       });

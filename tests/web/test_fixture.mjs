@@ -1,4 +1,4 @@
-// What the browser tests share (node web/browser_test.mjs build-web/page):
+// What the browser tests share (node tests/web/browser_test.mjs build-web/page):
 // the built page served, one chromium, the game model; a fresh game for each
 // test, whose page errors fail it; and the steps of a game that several
 // tests take.
@@ -7,15 +7,16 @@ import assert from 'node:assert/strict';
 import {after, before} from 'node:test';
 
 import {startModel} from './game_model.mjs';
-import {launchBrowser, openGame, servePage, waitRows} from './page_session.mjs';
+import {launchBrowser, openGame, servePage, useScreen, waitRows} from './page_session.mjs';
 
 export const pageFolder = process.argv[2] ??
-    new URL('../build-web/page', import.meta.url).pathname;
+    new URL('../../build-web/page', import.meta.url).pathname;
 // Filled before the first test: server, browser, model.
 export const session = {};
 
 before(async () => {
   session.model = await startModel();
+  useScreen(session.model);
   session.server = await servePage(pageFolder);
   session.browser = await launchBrowser();
 });

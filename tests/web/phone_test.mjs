@@ -9,7 +9,7 @@
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
-import {PHONE, PHONE_SIDEWAYS, SIDEWAYS, screenRows, waitRows} from './page_session.mjs';
+import {PHONE, PHONE_SIDEWAYS, SIDEWAYS, framesDrawn, screenRows, waitRows} from './page_session.mjs';
 import {
   isTitle, rowsAre, session, waitBoard, waitPlay, waitSeconds, withGame,
 } from './test_fixture.mjs';
@@ -160,8 +160,7 @@ test('a phone turned in play refits the grid at once, and turned back', async ()
     // The grid as the second frame after the turn shows it.
     const turned = async (size) => {
       await page.setViewportSize(size);
-      await page.evaluate(() => new Promise((shown) =>
-        requestAnimationFrame(() => requestAnimationFrame(shown))));
+      await framesDrawn(page);
       await assertLegible(page, play.start.rows, `turned to ${size.width} x ${size.height}`);
     };
     await turned(SIDEWAYS);

@@ -2,7 +2,8 @@
 // on 127.0.0.1, Debian's chromium (or the one CHROMIUM names, or the first on
 // PATH) driven by playwright-core with fresh profiles, as a desktop or as a
 // phone, the screen read from the page's #screen rows and the live region
-// from the accessibility tree.
+// from the accessibility tree. The screen's size is the game model's, given
+// once with useScreen(model).
 
 import {spawnSync} from 'node:child_process';
 import {readFileSync, statSync} from 'node:fs';
@@ -11,8 +12,13 @@ import {extname, join, normalize, resolve} from 'node:path';
 
 import {chromium} from 'playwright-core';
 
-export const ROWS = 25;
-export const COLUMNS = 80;
+const screenSize = {rows: 0, columns: 0};
+
+// The screen's rows and columns, from the game model.
+export function useScreen(model) {
+  screenSize.rows = model.ROWS;
+  screenSize.columns = model.COLUMNS;
+}
 
 const contentTypes = {
   '.html': 'text/html; charset=utf-8',
@@ -88,13 +94,14 @@ export async function launchBrowser() {
 // (window.screenLog: {time, text}) and each text of the live region
 // (window.spokenLog), from the first.
 export async function openGame(context, url) {
+  if (screenSize.rows === 0) throw new Error('no screen size: call useScreen(model) first');
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(`page error: ${error.message}`));
   page.on('console', (message) => {
     if (message.type() === 'error') errors.push(`console error: ${message.text()}`);
   });
-  await page.addInitScript(() => {
+  await page.addInitScript(({rows: rowCount, columns}) => {
     // Timers set, to see that a waiting game sets none.
     window.timersSet = 0;
     const setTimer = window.setTimeout;
@@ -116,8 +123,9 @@ export async function openGame(context, url) {
         part.present = (cells, ...cursor) => {
           const time = performance.now();
           const rows = [];
-          for (let row = 0; row < 25; ++row) {
-            const codes = Array.from(cells.subarray(row * 80, row * 80 + 80), (c) => c & 0xffffff);
+          for (let row = 0; row < rowCount; ++row) {
+            const start = row * columns;
+            const codes = Array.from(cells.subarray(start, start + columns), (c) => c & 0xffffff);
             rows.push(String.fromCodePoint(...codes).trimEnd());
           }
           window.presented.push({time, rows, cursorShown: cursor[2]});
@@ -135,32 +143,40 @@ export async function openGame(context, url) {
       const spoken = document.getElementById('spoken');
       watch('spoken', () => window.spokenLog.push(spoken.textContent));
     });
-  });
+  }, screenSize);
   await page.goto(url);
   return {page, errors};
 }
 
-// The 25 rows as shown, blanks trimmed at the end of each.
+// The screen's rows as shown, blanks trimmed at the end of each.
 export async function screenRows(page) {
   const text = await page.locator('#screen').textContent();
   const rows = text.split('\n').map((row) => row.trimEnd());
-  while (rows.length < ROWS) rows.push('');
+  while (rows.length < screenSize.rows) rows.push('');
   return rows;
 }
 
-// Polls the screen every 10 ms until predicate(rows) holds (or the promise it
-// returns resolves to a value that does); returns the rows.
-export async function waitRows(page, predicate, what, timeout = 10000) {
+// Two animation frames: whatever the page does for an event is drawn by the
+// second.
+export const framesDrawn = (page) => page.evaluate(() => new Promise((drawn) =>
+  requestAnimationFrame(() => requestAnimationFrame(drawn))));
+
+// The one way the browser tests wait: look() every 10 ms until accept(seen)
+// holds (or the promise it returns resolves to a value that does), and return
+// what was seen; after timeout ms, fail naming what, with shown(seen).
+export async function waitFor(look, accept, what, timeout, shown) {
   const deadline = Date.now() + timeout;
   for (;;) {
-    const rows = await screenRows(page);
-    if (await predicate(rows)) return rows;
-    if (Date.now() > deadline) {
-      throw new Error(`timed out waiting for ${what}; screen:\n${rows.join('\n')}`);
-    }
+    const seen = await look();
+    if (await accept(seen)) return seen;
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}; ${shown(seen)}`);
     await new Promise((done) => setTimeout(done, 10));
   }
 }
+
+// Until predicate(rows) holds for the screen's rows; returns the rows.
+export const waitRows = (page, predicate, what, timeout = 10000) => waitFor(
+    () => screenRows(page), predicate, what, timeout, (rows) => `screen:\n${rows.join('\n')}`);
 
 // What the live region holds, as the accessibility tree has it: the text of
 // the node of role status, which must be polite.
@@ -185,16 +201,7 @@ export async function spokenText(page) {
   }
 }
 
-// Polls the live region every 20 ms until it holds the text; returns it.
-export async function waitSpoken(page, text, what, timeout = 10000) {
-  const deadline = Date.now() + timeout;
-  for (;;) {
-    const spoken = await spokenText(page);
-    if (spoken === text) return spoken;
-    if (Date.now() > deadline) {
-      throw new Error(`timed out waiting for ${what} in the live region: ` +
-          `${JSON.stringify(text)}; it holds ${JSON.stringify(spoken)}`);
-    }
-    await new Promise((done) => setTimeout(done, 20));
-  }
-}
+// Until the live region holds the text; returns it.
+export const waitSpoken = (page, text, what, timeout = 10000) => waitFor(
+    () => spokenText(page), (spoken) => spoken === text, `${what} in the live region`, timeout,
+    (spoken) => `wanted ${JSON.stringify(text)}; it holds ${JSON.stringify(spoken)}`);

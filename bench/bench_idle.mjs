@@ -1,11 +1,11 @@
-// The page's CPU while it waits: node web/bench_idle.mjs [build-web/page] [--seconds N] [--json]
+// The page's CPU while it waits: node bench/bench_idle.mjs [build-web/page] [--seconds N] [--json]
 // The game stands at the start prompt (and then in play) with no key typed;
 // chromium's own count of the page's main-thread work (CDP
 // Performance.getMetrics, TaskDuration) over the interval, as a share of one
 // core. Goal: under 0.5%. A blank page beside it is the floor.
 
-import {startModel} from './game_model.mjs';
-import {launchBrowser, openGame, servePage, waitRows} from './page_session.mjs';
+import {startModel} from '../tests/web/game_model.mjs';
+import {launchBrowser, openGame, servePage, useScreen, waitRows} from '../tests/web/page_session.mjs';
 
 const args = process.argv.slice(2);
 const option = (name, fallback) => {
@@ -35,6 +35,7 @@ async function busyShare(page) {
 }
 
 const model = await startModel();
+useScreen(model);
 const isTitle = (rows) => model.TITLE_ROWS.every((row, i) => rows[i] === row);
 const server = await servePage(folder);
 const browser = await launchBrowser();
