@@ -125,7 +125,12 @@ class RedirectedTest(unittest.TestCase):
                 self.assertTrue(data, seen)
                 seen += data
             os.close(read_end)
-            run.write(b"\r  ")
+            # The program may see the reader gone while it waits for a key and
+            # end before these keys come; else its next write ends it.
+            try:
+                run.write(b"\r  ")
+            except BrokenPipeError:
+                pass
             status, _, errors = run.finish(timeout=5)
             self.assertEqual((status, errors), (0, b""))
 

@@ -75,7 +75,10 @@ class PipeRun:
         for reader in self.readers:
             reader.join(timeout)
         if self.process.stdin is not None and not self.process.stdin.closed:
-            self.process.stdin.close()
+            try:
+                self.process.stdin.close()
+            except BrokenPipeError:
+                pass  # keys it ended before reading, still in our buffer
         for stream in (self.process.stdout, self.process.stderr):
             if stream is not None:
                 stream.close()
