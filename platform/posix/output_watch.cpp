@@ -23,14 +23,15 @@ OutputWatch::OutputWatch(int outputFd, int keysFd) {
     return;
   }
   fd_ = outputFd;
+  armed_ = true;
 }
 
-void OutputWatch::look() const {
+void OutputWatch::look() {
   termios modes{};
   // A pipe's writing end turns readable only when its reader has gone; a
   // terminal that hung up answers no more requests.
   if (!terminal_ || ::tcgetattr(fd_, &modes) != 0) throw ProgramEnd{};
-  ::tcflush(fd_, TCIFLUSH);
+  armed_ = false;
 }
 
 }  // namespace pivrak

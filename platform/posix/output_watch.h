@@ -16,16 +16,19 @@ class OutputWatch {
   OutputWatch(int outputFd, int keysFd);
 
   // What a wait watches for reading; -1 for nothing.
-  int fd() const { return fd_; }
+  int fd() const { return armed_ ? fd_ : -1; }
   // fd was found readable: ends the run (ProgramEnd) when the output side
-  // is gone. A terminal that is still there was typed at, which is not
-  // where keys come from: what was typed is dropped, or every wait would
-  // wake for it again.
-  void look() const;
+  // is gone. A terminal that is still there was typed at, and what was
+  // typed is for whoever reads that terminal, not ours to take or drop: it
+  // would wake every wait until read, so the watch rests until keys come.
+  void look();
+  // Keys came: watch again (a hang-up while the watch rested is seen now).
+  void keysCame() { armed_ = fd_ >= 0; }
 
  private:
   int fd_ = -1;
   bool terminal_ = false;
+  bool armed_ = false;
 };
 
 }  // namespace pivrak

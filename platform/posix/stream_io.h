@@ -18,14 +18,14 @@ namespace pivrak {
 class DescriptorBytes : public ByteSource {
  public:
   // watch: the output side, looked at while a read waits (may be null).
-  DescriptorBytes(int fd, SignalService& signals, const OutputWatch* watch = nullptr)
+  DescriptorBytes(int fd, SignalService& signals, OutputWatch* watch = nullptr)
       : fd_(fd), signals_(signals), watch_(watch) {}
   std::size_t read(std::span<unsigned char> bytes) override;
 
  private:
   int fd_;
   SignalService& signals_;
-  const OutputWatch* watch_;
+  OutputWatch* watch_;
 };
 
 // Standard output's sink: all of the bytes through writer, with signals

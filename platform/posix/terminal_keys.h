@@ -41,14 +41,13 @@ class TerminalInput {
 class TerminalDescriptor : public TerminalInput {
  public:
   // watch: the output side, looked at while a read waits (may be null).
-  explicit TerminalDescriptor(int fd, const OutputWatch* watch = nullptr)
-      : fd_(fd), watch_(watch) {}
+  explicit TerminalDescriptor(int fd, OutputWatch* watch = nullptr) : fd_(fd), watch_(watch) {}
   Read take(const timespec* timeout, std::span<unsigned char> bytes) override;
   void discard() override;
 
  private:
   int fd_;
-  const OutputWatch* watch_;
+  OutputWatch* watch_;
 };
 
 class TerminalKeys : public KeySource {

@@ -35,7 +35,7 @@ int select(int count, fd_set* readSet, fd_set* writeSet, const timespec* timeout
   return result;
 }
 
-WaitResult waitFor(int fd, bool forWriting, const timespec* timeout, const OutputWatch* watch) {
+WaitResult waitFor(int fd, bool forWriting, const timespec* timeout, OutputWatch* watch) {
   fd_set readSet;
   fd_set writeSet;
   FD_ZERO(&readSet);
@@ -62,12 +62,13 @@ WaitResult waitFor(int fd, bool forWriting, const timespec* timeout, const Outpu
     watch->look();
     return WaitResult::signal;
   }
+  if (watch != nullptr) watch->keysCame();
   return WaitResult::ready;
 }
 
 }  // namespace
 
-WaitResult waitReadable(int fd, const timespec* timeout, const OutputWatch* watch) {
+WaitResult waitReadable(int fd, const timespec* timeout, OutputWatch* watch) {
   return waitFor(fd, false, timeout, watch);
 }
 

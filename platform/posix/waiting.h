@@ -25,7 +25,7 @@ enum class WaitResult { ready, signal, timeout };
 // for a signal or the timeout alone. With a watch, the output side's end
 // also ends the wait: the run ends (ProgramEnd), or the wait answers signal
 // when the watch found nothing to end it for.
-WaitResult waitReadable(int fd, const timespec* timeout, const OutputWatch* watch = nullptr);
+WaitResult waitReadable(int fd, const timespec* timeout, OutputWatch* watch = nullptr);
 // Until fd takes output or a signal comes. A stop that waits is not looked
 // at here: it waits with the output.
 WaitResult waitWritable(int fd);

@@ -2,7 +2,8 @@
 output's side goes away with no signal to say so (not the program's
 controlling terminal; a reader that ends), the wait for a key notices, and the
 keys' terminal is given back at once. Keys typed at the screen's terminal are
-not the game's, and do not keep the wait awake."""
+not the game's: they stay for whoever reads there, and do not keep the wait
+awake."""
 
 import os
 import unittest
@@ -48,20 +49,22 @@ class TwoTerminals(unittest.TestCase):
         os.close(reader)
         self.assert_ended_and_given_back(process)
 
-    def test_keys_typed_at_the_screens_terminal_are_dropped(self):
+    def test_keys_typed_at_the_screens_terminal_are_left_for_it(self):
         process = self.start(self.screen.slave)
         play = reach_play(self.screen, keys=self.keys)
-        self.screen.type(b"typed where the screen is")
+        typed = b"typed where the screen is\n"
+        self.screen.type(typed)
         share = proc.cpu_share(process.pid, seconds=1.0)
         self.assertLess(share, 0.10, f"{share:.0%} of a core while waiting")
-        self.assertEqual(proc.bytes_waiting(self.screen.slave), 0, "left in the queue")
-        # The game still plays from its keys.
+        self.assertEqual(proc.bytes_waiting(self.screen.slave), len(typed), "left in the queue")
+        # Whoever reads there takes it; the game still plays from its keys,
+        # and sees the screen's terminal hang up after that.
+        self.assertEqual(os.read(self.screen.slave, 4096), typed)
         self.keys.type(b" ")
         play.press(" ")
         self.screen.wait_until(lambda: self.screen.shows(played_rows(play)), "a step")
-        self.keys.type(b"q")
+        self.screen.hang_up()
         self.assert_ended_and_given_back(process)
-
 
 if __name__ == "__main__":
     unittest.main()
