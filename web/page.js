@@ -87,6 +87,9 @@ Module.pivrak = (() => {
         .test(event.code);
   }
 
+  // What a key that no keyboard brought holds.
+  const noModifiers = {};
+
   const isOneCharacter = (text) => [...text].length === 1;
 
   document.addEventListener('keydown', (event) => {
@@ -108,7 +111,7 @@ Module.pivrak = (() => {
   // The characters of a composition, and text that came without a keydown
   // the page took (virtual keyboards): one key per character.
   function typeText(text) {
-    for (const character of text) enqueue(character, '', {});
+    for (const character of text) enqueue(character, '', noModifiers);
   }
   keyInput.addEventListener('compositionend', (event) => {
     typeText(event.data || '');
@@ -153,7 +156,7 @@ Module.pivrak = (() => {
       if (event.pointerType === 'mouse' && event.button !== 0) return;
       pressedAt = event.timeStamp;
       button.classList.add('pressed');
-      enqueue(key, code, 0);
+      enqueue(key, code, noModifiers);
     });
     for (const type of ['pointerup', 'pointercancel', 'pointerleave']) {
       button.addEventListener(type, release);
@@ -161,7 +164,7 @@ Module.pivrak = (() => {
     button.addEventListener('click', (event) => {
       event.preventDefault();
       if (event.timeStamp - pressedAt < clickAfterPointerMilliseconds) return;
-      enqueue(key, code, 0);
+      enqueue(key, code, noModifiers);
     });
     button.hidden = false;
   }
