@@ -156,8 +156,9 @@ web-run: web
 	@echo "PIVRAK at http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops the server)"
 	@python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)/page
 
-# The browser tests' playwright-core, from npm into tests/web/node_modules.
-WEB_TEST_MODULES := @[ -d tests/web/node_modules/playwright-core ] || (cd tests/web && npm ci)
+# The browser tests' modules (playwright-core, axe-core), from npm into
+# tests/web/node_modules, again when one is missing or of another version.
+WEB_TEST_MODULES := @(cd tests/web && npm ls >/dev/null 2>&1) || (cd tests/web && npm ci)
 
 test-web: web
 	$(WEB_TEST_MODULES)
