@@ -134,7 +134,7 @@ clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(LIBCXX_BUILD)
 
 # web: the game as a static page (emscripten), in $(WEB_BUILD)/page.
-#   make web        build index.html, pivrak.js, pivrak.wasm
+#   make web        build index.html, pivrak.js, pivrak.wasm and the offline files
 #   make web-run    serve the page on 127.0.0.1:$(WEB_PORT)
 #   make test-web   the unit tests under node, then the page in chromium
 #   make bench-web  the page's CPU while it waits (bench/bench_idle.mjs)

@@ -28,6 +28,10 @@ artefacts=(
   build-web/page/index.html
   build-web/page/pivrak.js
   build-web/page/pivrak.wasm
+  build-web/page/offline.js
+  build-web/page/service_worker.js
+  build-web/page/manifest.webmanifest
+  "build-web/page/icon-*.png"
 )
 targets=(build package-deb windows package-windows web)
 

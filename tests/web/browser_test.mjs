@@ -2,7 +2,8 @@
 // Each test loads the page afresh (a new game) and reads what it shows from
 // the #screen rows, against the game model; no test may see a page error.
 // This file: the page on a desktop. With it run the phone's tests, the live
-// region's, the player who only listens, and the accessibility checker's.
+// region's, the player who only listens, the accessibility checker's and the
+// page kept offline.
 
 import assert from 'node:assert/strict';
 import {join, resolve} from 'node:path';
@@ -12,6 +13,7 @@ import {pathToFileURL} from 'node:url';
 import {DESKTOP, PHONE, framesDrawn, openGame, screenRows, waitRows} from './page_session.mjs';
 import './axe_test.mjs';
 import './listener_test.mjs';
+import './offline_test.mjs';
 import './phone_test.mjs';
 import './spoken_test.mjs';
 import {
