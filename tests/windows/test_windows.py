@@ -24,6 +24,7 @@ from pivrak_tests.game_model import (DASH_ROW, FAREWELL, PLAY_FAREWELL_ROW, PLAY
                                      read_board, result_rows, solving_keys)
 from pivrak_tests.player import results_up, title_up
 from pivrak_tests.tmux import TmuxSession
+from pivrak_tests.waiting import wait_for
 
 BINARY = os.environ.get("PIVRAK_WINDOWS_BINARY", "")
 WINE = os.environ.get("PIVRAK_WINE", "")
@@ -98,7 +99,8 @@ class InTmux(unittest.TestCase):
             self.start(tmux)
             tmux.send_keys("Q")
             # wine's console counts the game alone (its terminal's shell is no
-            # Windows process), yet the terminal stays: no key is waited for.
+            # Windows process), but its window is not shown and the terminal
+            # stays: no key is waited for.
             self.assertEqual(tmux.wait_exit(STEP), 0)
             self.assertEqual(tmux.row(TITLE_FAREWELL_ROW), FAREWELL)
             self.assertNotIn("press any key", tmux.pane_title())
@@ -184,6 +186,92 @@ class InTmux(unittest.TestCase):
             self.start(tmux)
             tmux.send_keys("Home")
             wait_rows(tmux, lambda r: r[PROMPT_ROW - 1] == PROMPT_LINE, "the board: Home is any key")
+
+
+HELD_TITLE = "PIVRAK - press any key to close"
+
+
+class InAWindow(unittest.TestCase):
+    """pivrak.exe in a console window of its own, as a desktop starts it, on
+    an X display of the tests' own."""
+
+    @classmethod
+    def setUpClass(cls):
+        command()
+        for tool in ("Xvfb", "xdotool"):
+            if shutil.which(tool) is None:
+                raise unittest.SkipTest(f"{tool} is not installed")
+        # Xvfb takes a free display and writes its number when it is ready.
+        reader, writer = os.pipe()
+        cls.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(writer), "-nolisten", "tcp"],
+                                    pass_fds=(writer,), stdout=subprocess.DEVNULL,
+                                    stderr=subprocess.DEVNULL)
+        os.close(writer)
+        with os.fdopen(reader) as numbers:
+            number = numbers.readline().strip()
+        if not number:
+            cls.xvfb.wait()
+            raise AssertionError("Xvfb did not start")
+        cls.env = dict(os.environ, DISPLAY=":" + number)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.xvfb.terminate()
+        cls.xvfb.wait()
+
+    def windows(self, name):
+        """The ids of the display's windows whose name matches name (a regex)."""
+        found = subprocess.run(["xdotool", "search", "--name", name], env=self.env,
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        return found.stdout.split()
+
+    def press(self, window, key):
+        subprocess.run(["xdotool", "key", "--window", window, key], env=self.env,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+
+    def test_a_window_of_its_own_keeps_the_last_screen_until_a_key(self):
+        # What a Linux desktop runs for a double-clicked .exe (with /wait, so
+        # that the game's end is seen), and wine's own console window.
+        for launcher in (["start", "/wait", "/unix", BINARY], ["wineconsole", "pivrak.exe"]):
+            with self.subTest(launcher=launcher[0]):
+                game = subprocess.Popen([WINE, *launcher], cwd=os.path.dirname(BINARY),
+                                        env=self.env, stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                try:
+                    window = wait_for(lambda: self.windows(r"pivrak\.exe$"), "the game's window",
+                                      STARTUP)[0]
+                    self.press(window, "q")  # at the title, or at whatever came since
+                    wait_for(lambda: self.windows(HELD_TITLE) == [window],
+                             "the window held, its title saying so", STEP)
+                    self.assertIsNone(game.poll(), "the game waits for a key")
+
+                    def press_and_wait():
+                        # A key in the hold's first moments is taken for the
+                        # game's and dropped: another follows until one ends it.
+                        self.press(window, "x")
+                        try:
+                            game.wait(0.5)
+                        except subprocess.TimeoutExpired:
+                            pass
+
+                    wait_for(lambda: game.poll() is not None, "the end at a key", STEP,
+                             step=press_and_wait)
+                    self.assertEqual(game.returncode, 0)
+                    wait_for(lambda: not self.windows("pivrak"), "the window closed", STEP)
+                finally:
+                    if game.poll() is None:
+                        game.kill()
+                        game.wait()
+
+    def test_on_a_terminal_with_a_display_at_hand_q_ends_at_once(self):
+        # The terminal's console has a window there too, one never shown.
+        with TmuxSession(command=command(), env={"DISPLAY": self.env["DISPLAY"]}) as tmux:
+            wait_rows(tmux, title_up, "the title", STARTUP)
+            tmux.send_keys("Q")
+            self.assertEqual(tmux.wait_exit(STEP), 0)
+            self.assertEqual(tmux.row(TITLE_FAREWELL_ROW), FAREWELL)
+            self.assertNotIn("press any key", tmux.pane_title())
+            self.assertEqual(self.windows("pivrak"), [])
 
 
 def run(binary, stdin_bytes, wine=False):
