@@ -1,10 +1,12 @@
-"""pivrak.exe under wine: in tmux at 80 x 25, and with redirected streams.
+"""pivrak.exe under wine: in tmux at 80 x 25, in a console window of its own
+on an X display, and with redirected streams.
 
 wine's console on a terminal is not a Windows console in every respect; what
 it cannot show is named in the tests that skip it, and a run on real Windows
 must still show it:
 - no buffer-size events when the terminal is resized;
 - Ctrl+C turned into a signal by wine's terminal before the console sees it;
+- Ctrl+\\ turned into SIGQUIT, on which wine ends the program and its console;
 - Home and End (ESC [ 1 ~, ESC [ 4 ~ from tmux) arriving as empty key records.
 """
 
@@ -179,6 +181,14 @@ class InTmux(unittest.TestCase):
             self.start(tmux)
             tmux.send_keys("C-c")
             wait_rows(tmux, lambda r: r[PROMPT_ROW - 1] == PROMPT_LINE, "the board: Ctrl+C is any key")
+
+    @unittest.skip("wine's terminal turns Ctrl+\\ into SIGQUIT, which ends the process at once")
+    def test_ctrl_backslash_is_a_key(self):
+        with TmuxSession(command="sh -mc " + shlex.quote(command())) as tmux:
+            self.start(tmux)
+            tmux.send_keys("C-\\")
+            wait_rows(tmux, lambda r: r[PROMPT_ROW - 1] == PROMPT_LINE,
+                      "the board: Ctrl+\\ is any key")
 
     @unittest.skip("wine delivers Home and End (ESC [ 1 ~, ESC [ 4 ~) as empty key records")
     def test_home_and_end_are_keys(self):
