@@ -101,7 +101,8 @@ class InTmux(unittest.TestCase):
             self.start(tmux)
             tmux.send_keys("Q")
             # wine's console counts the game alone (its terminal's shell is no
-            # Windows process), but its window is not shown and the terminal
+            # Windows process), but its window, one there even with the
+            # prefix's X display at hand, is never shown, and the terminal
             # stays: no key is waited for.
             self.assertEqual(tmux.wait_exit(STEP), 0)
             self.assertEqual(tmux.row(TITLE_FAREWELL_ROW), FAREWELL)
@@ -203,31 +204,19 @@ HELD_TITLE = "PIVRAK - press any key to close"
 
 class InAWindow(unittest.TestCase):
     """pivrak.exe in a console window of its own, as a desktop starts it, on
-    an X display of the tests' own."""
+    the wine prefix's X display."""
 
     @classmethod
     def setUpClass(cls):
         command()
-        for tool in ("Xvfb", "xdotool"):
-            if shutil.which(tool) is None:
-                raise unittest.SkipTest(f"{tool} is not installed")
-        # Xvfb takes a free display and writes its number when it is ready.
-        reader, writer = os.pipe()
-        cls.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(writer), "-nolisten", "tcp"],
-                                    pass_fds=(writer,), stdout=subprocess.DEVNULL,
-                                    stderr=subprocess.DEVNULL)
-        os.close(writer)
-        with os.fdopen(reader) as numbers:
-            number = numbers.readline().strip()
-        if not number:
-            cls.xvfb.wait()
-            raise AssertionError("Xvfb did not start")
-        cls.env = dict(os.environ, DISPLAY=":" + number)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.xvfb.terminate()
-        cls.xvfb.wait()
+        if shutil.which("xdotool") is None:
+            raise unittest.SkipTest("xdotool is not installed")
+        display = subprocess.run([WINE, "--display"], stdout=subprocess.PIPE, text=True,
+                                 check=True).stdout.strip()
+        if not display:
+            raise unittest.SkipTest("the wine prefix has no X display (wine.sh --start-display, "
+                                    "which needs Xvfb)")
+        cls.env = dict(os.environ, DISPLAY=display)
 
     def windows(self, name):
         """The ids of the display's windows whose name matches name (a regex)."""
@@ -245,8 +234,8 @@ class InAWindow(unittest.TestCase):
         for launcher in (["start", "/wait", "/unix", BINARY], ["wineconsole", "pivrak.exe"]):
             with self.subTest(launcher=launcher[0]):
                 game = subprocess.Popen([WINE, *launcher], cwd=os.path.dirname(BINARY),
-                                        env=self.env, stdin=subprocess.DEVNULL,
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
                 try:
                     window = wait_for(lambda: self.windows(r"pivrak\.exe$"), "the game's window",
                                       STARTUP)[0]
@@ -272,16 +261,6 @@ class InAWindow(unittest.TestCase):
                     if game.poll() is None:
                         game.kill()
                         game.wait()
-
-    def test_on_a_terminal_with_a_display_at_hand_q_ends_at_once(self):
-        # The terminal's console has a window there too, one never shown.
-        with TmuxSession(command=command(), env={"DISPLAY": self.env["DISPLAY"]}) as tmux:
-            wait_rows(tmux, title_up, "the title", STARTUP)
-            tmux.send_keys("Q")
-            self.assertEqual(tmux.wait_exit(STEP), 0)
-            self.assertEqual(tmux.row(TITLE_FAREWELL_ROW), FAREWELL)
-            self.assertNotIn("press any key", tmux.pane_title())
-            self.assertEqual(self.windows("pivrak"), [])
 
 
 def run(binary, stdin_bytes, wine=False):
