@@ -33,6 +33,12 @@ std::string reportText(const RunTimeError& error) {
   return text;
 }
 
+// Piece by piece: the report itself takes no memory, as when memory has
+// run out.
+void writeReportText(TextConsole& console, const RunTimeError& error) {
+  putReportText(error, [&console](std::string_view piece) { writeChars(console, piece); });
+}
+
 }  // namespace
 
 std::string runTimeErrorLine(const RunTimeError& error) {
@@ -50,7 +56,7 @@ void putRunTimeErrorLine(const RunTimeError& error, void (*put)(std::string_view
 
 void reportRunTimeError(TextConsole& console, const RunTimeError& error) {
   console.reportLineEnd();
-  writeChars(console, reportText(error));
+  writeReportText(console, error);
   console.reportLineEnd();
   if (!console.inputIsTerminal() || !console.outputIsTerminal()) return;
   console.reportLineEnd();

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <new>
 #include <utility>
 
 #include "console/program_end.h"
@@ -51,6 +52,9 @@ Terminal::Terminal(OutputWriter* screen, int keysFd) : writer_(screen), keysFd_(
     keysModes_ = TerminalModes(keysFd, 1, false);
   }
   if (!screenModes_.valid() && !keysModes_.valid()) return;
+  // Every frame fits without allocating: the report of memory run out
+  // draws as any other screen.
+  frame_.reserve(Presenter::largestFrame);
   stopBytes_.reserve(256);
   lastBytes_.reserve(256);
   restore_.reserve(signals::restoreCapacity);
@@ -71,12 +75,19 @@ void Terminal::take() {
 void Terminal::giveBack() {
   if (!installed_) return;
   if (drawsScreen()) {
-    frame_.clear();
-    presenter_.frame(*screen_, frame_);  // what was written reaches the terminal
-    presenter_.leave(*screen_, frame_);
-    prepareRestore();
+    std::string_view bytes = restore_;
     try {
-      write(frame_);
+      frame_.clear();
+      presenter_.frame(*screen_, frame_);  // what was written reaches the terminal
+      presenter_.leave(*screen_, frame_);
+      prepareRestore();
+      bytes = frame_;
+    } catch (const std::bad_alloc&) {
+      // No room for the last frame: the prepared restore gives the cursor
+      // and the colours back all the same.
+    }
+    try {
+      write(bytes);
     } catch (const ProgramEnd&) {
       // The terminal is gone; only the modes are left to give back.
     }
