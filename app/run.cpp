@@ -63,7 +63,7 @@ void run(const RunPlatform& platform) {
     // The normal end of the run.
   } catch (const std::bad_alloc&) {
     // Memory ran out for good, also for what the report needs beyond its
-    // own text (a frame larger than any before): a plain end.
+    // own text and frames (a stop's give-back while it waits): a plain end.
   }
 }  // the parts go: the output flushed, the terminal given back
 

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <new>
 #include <utility>
 
 #include "console/program_end.h"
@@ -53,7 +52,7 @@ Terminal::Terminal(OutputWriter* screen, int keysFd) : writer_(screen), keysFd_(
   }
   if (!screenModes_.valid() && !keysModes_.valid()) return;
   // Every frame fits without allocating: the report of memory run out
-  // draws as any other screen.
+  // draws as any other screen, and the give-back always goes out.
   frame_.reserve(Presenter::largestFrame);
   stopBytes_.reserve(256);
   lastBytes_.reserve(256);
@@ -75,19 +74,12 @@ void Terminal::take() {
 void Terminal::giveBack() {
   if (!installed_) return;
   if (drawsScreen()) {
-    std::string_view bytes = restore_;
+    frame_.clear();
+    presenter_.frame(*screen_, frame_);  // what was written reaches the terminal
+    presenter_.leave(*screen_, frame_);
+    prepareRestore();
     try {
-      frame_.clear();
-      presenter_.frame(*screen_, frame_);  // what was written reaches the terminal
-      presenter_.leave(*screen_, frame_);
-      prepareRestore();
-      bytes = frame_;
-    } catch (const std::bad_alloc&) {
-      // No room for the last frame: the prepared restore gives the cursor
-      // and the colours back all the same.
-    }
-    try {
-      write(bytes);
+      write(frame_);
     } catch (const ProgramEnd&) {
       // The terminal is gone; only the modes are left to give back.
     }
