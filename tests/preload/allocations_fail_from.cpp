@@ -15,14 +15,8 @@
 #include <cstddef>
 #include <cstdlib>
 
+#include "glibc_allocator.h"
 #include "preload_settings.h"
-
-extern "C" {
-void* __libc_malloc(std::size_t size);
-void* __libc_calloc(std::size_t count, std::size_t size);
-void* __libc_realloc(void* old, std::size_t size);
-void* __libc_memalign(std::size_t alignment, std::size_t size);
-}
 
 namespace {
 
