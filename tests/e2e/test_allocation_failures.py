@@ -1,7 +1,8 @@
 """Memory that runs out for good at any one moment of a whole game: every
 allocation from the Nth onward fails, the report's own needs included, for
-each N across a game played at a terminal. Every run ends with status 0 in
-the run-time error's report, or plainly, with the terminal given back."""
+each N across a game played at a terminal. Every run ends with status 0 and
+the terminal given back, in the run-time error's whole report (its text and
+frames need no memory), or with the results of a game that needed no more."""
 
 import os
 import re
@@ -72,7 +73,8 @@ class AllocationsFailFromTheNth(unittest.TestCase):
         self.run_game({"PIVRAK_ALLOCATION_COUNT": counted})
         with open(counted) as f:
             whole_game = int(f.read())
-        reports = 0
+        # The words differ from game to game, and so do their allocations:
+        # one past the counted game's last may still fail.
         for first in range(1, whole_game + 2):
             with self.subTest(failing_from=first):
                 code, errors, rows, given_back, cursor_shown = self.run_game(
@@ -81,15 +83,8 @@ class AllocationsFailFromTheNth(unittest.TestCase):
                 self.assertEqual((code, errors), (0, b""), screen)
                 self.assertTrue(given_back, "terminal modes")
                 self.assertTrue(cursor_shown, "cursor hidden")
-                if REPORT.search(screen):
-                    reports += 1
-                else:
-                    # A plain end where not even the report's frame had room;
-                    # past the game's last allocation, its results.
-                    self.assertFalse(any(HIT_ANY_KEY in row for row in rows), screen)
-                    if first > whole_game:
-                        self.assertTrue(results_up(rows), screen)
-        self.assertGreater(reports, whole_game // 2, "runs that showed the report")
+                # The whole report, or a game that needed no more.
+                self.assertTrue(REPORT.search(screen) or results_up(rows), screen)
 
 
 if __name__ == "__main__":
