@@ -61,6 +61,9 @@ void run(const RunPlatform& platform) {
     }
   } catch (const ProgramEnd&) {
     // The normal end of the run.
+  } catch (const std::bad_alloc&) {
+    // Memory ran out for good, also for what the report needs beyond its
+    // own text and frames (a stop's give-back while it waits): a plain end.
   }
 }  // the parts go: the output flushed, the terminal given back
 

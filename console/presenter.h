@@ -26,6 +26,7 @@
 // terminal's last column leaves its cursor waiting to wrap, and only CR or an
 // address moves it from there.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -35,6 +36,14 @@ namespace pivrak {
 
 class Presenter {
  public:
+  // The most that frame and leave append together: for each cell at most
+  // a move (an address, ESC [ 25 ; 80 H, is the dearest) and three bytes of
+  // UTF-8; before the cells the cursor hidden, the colours and a clear;
+  // after them a move to the cursor and the give-back's sequences. A buffer
+  // of this capacity takes every frame without allocating.
+  static constexpr std::size_t largestFrame =
+      std::size_t{Screen::rows} * Screen::columns * (8 + 3) + 64;
+
   // Appends to out what brings the terminal up to date with the model; a
   // model that has not changed since the last frame appends nothing.
   void frame(const Screen& model, std::string& out);

@@ -28,7 +28,7 @@ void runTimeError(std::string_view message, const char* file, int line) {
 }
 
 RunTimeError runTimeErrorAt(std::string_view message, const char* file, int line) {
-  return RunTimeError{std::string(message), fileTag(file), static_cast<std::uint16_t>(line)};
+  return RunTimeError{message, fileTag(file), static_cast<std::uint16_t>(line)};
 }
 
 std::string formatErrorAddress(const RunTimeError& error) {

@@ -12,7 +12,9 @@ namespace pivrak {
 // Deliberately not derived from std::exception, so that no general handler
 // can swallow it on the way to the report.
 struct RunTimeError {
-  std::string message;
+  // One of the run-time's own messages, which live as long as the program:
+  // the error takes no memory to make, also when none is left.
+  std::string_view message;
   // The place of the failure, shown as SSSS:OOOO: a tag of the failing
   // source file (32-bit FNV-1a of its base name, the two halves xored) and
   // the line of the failing step.

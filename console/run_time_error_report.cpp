@@ -34,6 +34,12 @@ std::string reportText(const RunTimeError& error) {
   return text;
 }
 
+// Piece by piece: the report itself takes no memory, as when memory has
+// run out.
+void writeReportText(TextConsole& console, const RunTimeError& error) {
+  putReportText(error, [&console](std::string_view piece) { writeChars(console, piece); });
+}
+
 }  // namespace
 
 void putRunTimeErrorLine(const RunTimeError& error, void (*put)(std::string_view)) {
@@ -44,7 +50,7 @@ void putRunTimeErrorLine(const RunTimeError& error, void (*put)(std::string_view
 
 void reportRunTimeError(TextConsole& console, const RunTimeError& error) {
   console.reportLineEnd();
-  writeChars(console, reportText(error));
+  writeReportText(console, error);
   console.reportLineEnd();
   if (!console.inputIsTerminal() || !console.outputIsTerminal()) return;
   console.reportLineEnd();

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <new>
 #include <optional>
 #include <string_view>
 
@@ -80,6 +81,8 @@ PosixConsoleParts::~PosixConsoleParts() {
     console_->flush();
   } catch (const ProgramEnd&) {
     // Nobody reads the output any more.
+  } catch (const std::bad_alloc&) {
+    // No room for the last frame: the give-back still goes out.
   }
   terminal_.giveBack();
 }

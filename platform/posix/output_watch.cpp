@@ -6,9 +6,54 @@
 #include <termios.h>
 #include <unistd.h>
 
+#if defined(__linux__)
+#include <sys/epoll.h>
+#endif
+
 #include "console/program_end.h"
 
 namespace pivrak {
+
+namespace {
+
+// The terminal's changes, apart from whether text waits there: each new
+// byte and a hang-up make the set readable once (edge-triggered), text
+// that stays unread does not. -1 where that cannot be had.
+int watchChanges(int terminal) {
+#if defined(__linux__)
+  int set = ::epoll_create1(EPOLL_CLOEXEC);
+  // Above the standard streams, where a closed one would lend its number.
+  if (set >= 0 && set <= STDERR_FILENO) {
+    const int moved = ::fcntl(set, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    ::close(set);
+    set = moved;
+  }
+  if (set < 0) return -1;
+  epoll_event event{};
+  event.events = EPOLLIN | EPOLLET;  // a hang-up is always reported
+  if (set >= FD_SETSIZE || ::epoll_ctl(set, EPOLL_CTL_ADD, terminal, &event) != 0) {
+    ::close(set);
+    return -1;
+  }
+  return set;
+#else
+  (void)terminal;
+  return -1;
+#endif
+}
+
+// Takes the change that made the set readable, so that it is readable
+// again only at the next one.
+void takeChange(int set) {
+#if defined(__linux__)
+  epoll_event event{};
+  ::epoll_wait(set, &event, 1, 0);
+#else
+  (void)set;
+#endif
+}
+
+}  // namespace
 
 OutputWatch::OutputWatch(int outputFd, int keysFd) {
   struct stat output {};
@@ -19,14 +64,20 @@ OutputWatch::OutputWatch(int outputFd, int keysFd) {
       return;  // the keys' own wait sees its hang-up
     }
     terminal_ = true;
+    hangUps_ = watchChanges(outputFd);
   } else if (!S_ISFIFO(output.st_mode) || (::fcntl(outputFd, F_GETFL) & O_ACCMODE) != O_WRONLY) {
     return;
   }
   fd_ = outputFd;
-  armed_ = true;
+  armed_ = hangUps_ < 0;
+}
+
+OutputWatch::~OutputWatch() {
+  if (hangUps_ >= 0) ::close(hangUps_);
 }
 
 void OutputWatch::look() {
+  if (hangUps_ >= 0) takeChange(hangUps_);
   termios modes{};
   // A pipe's writing end turns readable only when its reader has gone; a
   // terminal that hung up answers no more requests.

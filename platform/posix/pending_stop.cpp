@@ -67,6 +67,28 @@ void take() {
   ::sigprocmask(SIG_BLOCK, &stop, nullptr);
 }
 
+void lend(void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  // As the other recording handlers: a continue waits for it to end.
+  action.sa_mask = stopOnly();
+  sigaddset(&action.sa_mask, SIGCONT);
+  action.sa_flags = 0;  // no SA_RESTART: the call returns to act on the stop
+  ::sigaction(SIGTSTP, &action, nullptr);
+  const sigset_t stop = stopOnly();
+  ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+}
+
+void reclaim() {
+  // Blocked first: from here a stop waits, and none reaches the handler.
+  const sigset_t stop = stopOnly();
+  ::sigprocmask(SIG_BLOCK, &stop, nullptr);
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGTSTP, &action, nullptr);
+}
+
 }  // namespace pivrak::signals::pendingstop
 
 #else
@@ -78,6 +100,8 @@ void close() {}
 int fd() { return -1; }
 bool pending() { return false; }
 void take() {}
+void lend(void (*)(int)) {}
+void reclaim() {}
 
 }  // namespace pivrak::signals::pendingstop
 

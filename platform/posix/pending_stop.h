@@ -21,5 +21,11 @@ bool pending();
 // Takes the stop that waits, if a continue has not discarded it: returns
 // once continued.
 void take();
+// For a blocking call that a stop must cut short, which a held stop cannot
+// do: from lend on, a stop goes to handler (one that waits goes at once);
+// from reclaim on it is held again. A stop that the handler took is the
+// caller's to hold again (raise it after reclaim).
+void lend(void (*handler)(int));
+void reclaim();
 
 }  // namespace pivrak::signals::pendingstop

@@ -29,6 +29,11 @@ volatile std::sig_atomic_t woken = 0;
 // The descriptor of a blocking call that a handler closes (beginBlockingCall).
 volatile std::sig_atomic_t blockingFd = -1;
 volatile std::sig_atomic_t blockingCut = 0;
+// A stop held by the system goes to onStop for the blocking call under way.
+bool stopLent = false;
+// The main path acts on a stop (stopWanted to stopNow): its give-back waits
+// for the output, so that neither waits nor blocking calls look at it.
+bool stopInHand = false;
 sigset_t emptySet() {
   sigset_t set;
   sigemptyset(&set);
@@ -254,6 +259,8 @@ void uninstall() {
   forEachTerminating([](int signal) { restoreDefault(signal, onTerminate); });
   for (const int signal : crashSignals) restoreDefault(signal, onCrash);
   pendingstop::close();
+  stopLent = false;
+  stopInHand = false;
   restoreDefault(SIGTSTP, onStop);
   restoreDefault(SIGCONT, onContinue);
   restoreDefault(SIGWINCH, onResize);
@@ -261,7 +268,7 @@ void uninstall() {
 
 int wakeFd() { return wakeRead; }
 
-int stopFd() { return pendingstop::fd(); }
+int stopFd() { return stopInHand ? -1 : pendingstop::fd(); }
 
 bool takeWoken() {
   if (woken == 0) return false;
@@ -284,18 +291,41 @@ const sigset_t& recordedSignals() { return recordedSet; }
 bool beginBlockingCall(int fd) {
   blockingCut = 0;
   blockingFd = fd;
+  // A stop that the system holds would wait with the call: for as long as
+  // the call lasts, onStop takes it (one that waits already, at once) and
+  // closes fd as every recording handler does. Not while a stop's own
+  // give-back is written: that waits for the output.
+  stopLent = pendingstop::fd() >= 0 && !stopInHand;
+  if (stopLent) pendingstop::lend(onStop);
   return woken == 0;
 }
 
 bool endBlockingCall() {
   blockingFd = -1;
+  if (stopLent) {
+    stopLent = false;
+    pendingstop::reclaim();
+    // The stop that onStop took, held by the system again, which settles
+    // the race with a continue from here on. A continue that came after
+    // it cleared stopAsked; one in the instant between this look and the
+    // raise is lost, and the next one continues.
+    if (stopAsked != 0) {
+      stopAsked = 0;
+      ::raise(SIGTSTP);
+    }
+  }
   return blockingCut == 0;
 }
 
 int termination() { return terminationSignal; }
-bool stopWanted() { return pendingstop::fd() >= 0 ? pendingstop::pending() : stopAsked != 0; }
+bool stopWanted() {
+  const bool wanted = pendingstop::fd() >= 0 ? pendingstop::pending() : stopAsked != 0;
+  if (wanted) stopInHand = true;
+  return wanted;
+}
 
 void stopNow() {
+  stopInHand = false;
   if (pendingstop::fd() >= 0) {
     pendingstop::take();
     continued = 1;

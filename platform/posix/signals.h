@@ -32,7 +32,8 @@ bool takeWoken();
 bool signalCame();
 void noteStopReady();
 // Where the system holds a stop asked for as a pending SIGTSTP (Linux): a
-// descriptor that is readable while one waits; else -1.
+// descriptor that is readable while one waits; else -1, and -1 while the
+// stop is in hand (stopWanted to stopNow).
 int stopFd();
 // The signals whose handlers record (empty before install).
 const sigset_t& recordedSignals();
@@ -41,16 +42,19 @@ const sigset_t& recordedSignals();
 // descriptor number of the caller's own (a dup), and from here on a
 // recording handler closes it, so that a call not yet made fails at once
 // with EBADF instead of waiting with the signal unseen (a call already
-// waiting is interrupted as usual: no handler restarts calls). False when a
-// signal has come already: make no call then. Either way endBlockingCall
-// follows.
+// waiting is interrupted as usual: no handler restarts calls). A stop held
+// by the system is taken by a handler meanwhile, and held again after.
+// False when a signal has come already: make no call then. Either way
+// endBlockingCall follows.
 bool beginBlockingCall(int fd);
 // False when a handler closed the descriptor meanwhile.
 bool endBlockingCall();
 
 // The first termination signal that came, or 0. It stays pending.
 int termination();
-// A stop was asked for and no continue came after it.
+// A stop was asked for and no continue came after it. When true, the stop
+// is in hand until stopNow: its give-back waits for the output, with no
+// wait or blocking call cut short by the stop itself.
 bool stopWanted();
 // Stops the process as SIGTSTP does, unless a continue came meanwhile;
 // returns once continued. Where the system holds the stop, it settles a

@@ -51,6 +51,9 @@ Terminal::Terminal(OutputWriter* screen, int keysFd) : writer_(screen), keysFd_(
     keysModes_ = TerminalModes(keysFd, 1, false);
   }
   if (!screenModes_.valid() && !keysModes_.valid()) return;
+  // Every frame fits without allocating: the report of memory run out
+  // draws as any other screen, and the give-back always goes out.
+  frame_.reserve(Presenter::largestFrame);
   stopBytes_.reserve(256);
   lastBytes_.reserve(256);
   restore_.reserve(signals::restoreCapacity);

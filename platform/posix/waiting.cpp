@@ -41,7 +41,7 @@ WaitResult waitFor(int fd, bool forWriting, const timespec* timeout, OutputWatch
   FD_ZERO(&readSet);
   FD_ZERO(&writeSet);
   const int wake = signals::wakeFd();
-  const int stop = forWriting ? -1 : signals::stopFd();
+  const int stop = signals::stopFd();
   const int watched = watch != nullptr ? watch->fd() : -1;
   for (const int other : {wake, stop, watched}) {
     if (other >= 0) FD_SET(other, &readSet);

@@ -26,8 +26,8 @@ enum class WaitResult { ready, signal, timeout };
 // also ends the wait: the run ends (ProgramEnd), or the wait answers signal
 // when the watch found nothing to end it for.
 WaitResult waitReadable(int fd, const timespec* timeout, OutputWatch* watch = nullptr);
-// Until fd takes output or a signal comes. A stop that waits is not looked
-// at here: it waits with the output.
+// Until fd takes output or a signal comes, a stop that waits included
+// (unless it is in hand: its give-back waits with the output).
 WaitResult waitWritable(int fd);
 
 // The monotonic clock, and what is left of the time to a deadline on it

@@ -1,7 +1,7 @@
-"""Without the wake-up pipe (no descriptors left for it) a signal still never
-waits for a key: one that lands between the program's last look at its
-signals and the wait for a key ends that wait at once. A preload widens the
-gap: the wait begins half a second late."""
+"""With the wake-up pipe and without it (no descriptors left for it) a
+signal never waits for a key: one that lands between the program's last
+look at its signals and the wait for a key ends that wait at once. A preload
+widens the gap: the wait begins half a second late."""
 
 import os
 import shutil
@@ -17,16 +17,23 @@ from pivrak_tests.waiting import wait_for
 
 class NoWakePipe(unittest.TestCase):
     def test_a_termination_just_before_the_wait_for_a_key(self):
-        if sanitized():
-            # Their runtime opens pipes of its own, to tell what memory it may read.
-            self.skipTest("the sanitizers need pipes")
+        for pipes in ("none", "open"):
+            with self.subTest(pipes=pipes):
+                if pipes == "none" and sanitized():
+                    # Their runtime opens pipes of its own, to tell what
+                    # memory it may read.
+                    continue
+                self.assert_ends_at_once({"PIVRAK_PIPES_OPEN": "1" if pipes == "open" else "0"})
+
+    def assert_ends_at_once(self, env):
         library = preloaded(self, "no_wake_pipe")
         directory = tempfile.mkdtemp(prefix="pivrak-wake-")
         self.addCleanup(shutil.rmtree, directory, True)
         mark = os.path.join(directory, "waits")
         terminal = Pty()
         self.addCleanup(terminal.close)
-        process = start(terminal.slave, terminal.slave, library, {"PIVRAK_LATE_WAIT_MARK": mark})
+        process = start(terminal.slave, terminal.slave, library,
+                        dict(env, PIVRAK_LATE_WAIT_MARK=mark))
         self.addCleanup(lambda: process.poll() is None and process.kill())
         reach_play(terminal)
         if os.path.exists(mark):

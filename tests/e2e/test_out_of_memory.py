@@ -1,6 +1,7 @@
 """Memory that runs out at start, however early: an address-space limit swept
 across the band where the program starts but cannot get far, every run ending
-in the run-time error's report with status 0 and the terminal as it was."""
+in the run-time error's report with status 0 and the terminal as it was. The
+report written before any console exists ends however its output fares."""
 
 import os
 import resource
@@ -8,7 +9,7 @@ import subprocess
 import unittest
 
 from pivrak_tests.game_model import TITLE_ROWS, TITLE_STREAM
-from pivrak_tests.program import binary, sanitized
+from pivrak_tests.program import binary, preload_environment, preloaded, sanitized
 from pivrak_tests.ptys import Pty
 
 REPORT = "Out of memory in module PIVRAK   at address [0-9A-F]{4}:[0-9A-F]{4}"
@@ -83,6 +84,28 @@ class OutOfMemoryAtStart(unittest.TestCase):
                 break
             self.assertRegex(screen, REPORT)
             limit += STEP_KIB
+
+
+class ReportWithoutAConsole(unittest.TestCase):
+    def test_the_line_is_written_once_and_ends_when_the_output_fails(self):
+        if sanitized():
+            self.skipTest("the sanitizers' own allocator")
+        # The very first allocation fails: no console is ever made.
+        failing = preloaded(self, "allocations_fail_from")
+        stale = f"{failing}:{preloaded(self, 'writes_leave_eintr')}"
+        for name, library, output in (("output fails", failing, "/dev/full"),
+                                      ("errno left EINTR", stale, None)):
+            with self.subTest(name):
+                env = dict(os.environ, PIVRAK_FAIL_ALLOCATION_FROM="1",
+                           **preload_environment(library))
+                with open(output or os.devnull, "wb") as sink:
+                    result = subprocess.run(
+                        [binary()], stdin=subprocess.DEVNULL,
+                        stdout=sink if output else subprocess.PIPE, stderr=subprocess.PIPE,
+                        start_new_session=True, env=env, timeout=10)
+                self.assertEqual((result.returncode, result.stderr), (0, b""))
+                if output is None:
+                    self.assertRegex(result.stdout.decode("latin-1"), f"^\r\n{REPORT}\r\n$")
 
 
 if __name__ == "__main__":

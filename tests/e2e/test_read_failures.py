@@ -1,7 +1,10 @@
 """Reads of the keys that fail: an error that lasts ends the run at once,
 and an interrupted or premature read is made again."""
 
+import errno
+import fcntl
 import os
+import signal
 import subprocess
 import sys
 import unittest
@@ -11,7 +14,8 @@ from pivrak_tests.game_model import (SECONDS_ROW, TITLE_STREAM, board_stream, pl
                                      report_stream, solving_keys)
 from pivrak_tests.pipes import PipeRun
 from pivrak_tests.player import GameTest, reach_play, reach_title
-from pivrak_tests.program import Script, binary, preloaded, program_command
+from pivrak_tests.program import Script, binary, preloaded, program_command, start, wait_exit
+from pivrak_tests.ptys import Pty
 from pivrak_tests.tmux import TmuxSession, is_raw
 from pivrak_tests.waiting import wait_for
 
@@ -44,6 +48,33 @@ class LastingErrors(GameTest):
             t.send_keys("x")
             self.assertEqual(t.wait_exit(timeout=3.0), 0)
             self.assert_given_back(t)
+
+    def test_a_terminal_that_gives_end_of_file_after_a_signal_ends_the_run(self):
+        # A terminal hung up for good reads as its end. The signal before
+        # leaves errno EAGAIN (from emptying the wake-up pipe), which a read
+        # that gives 0 does not change.
+        terminal = Pty()
+        self.addCleanup(terminal.close)
+        process = start(terminal.slave, terminal.slave)
+        self.addCleanup(lambda: process.poll() is None and process.kill())
+        reach_play(terminal)
+        pid = process.pid
+        wait_for(lambda: proc.waits_without_deadline(pid), "the wait for a key")
+        switches = proc.voluntary_switches(pid)
+        os.kill(pid, signal.SIGWINCH)
+        wait_for(lambda: proc.voluntary_switches(pid) > switches
+                 and proc.waits_without_deadline(pid), "the signal to be acted on")
+        try:
+            fcntl.ioctl(terminal.slave, TIOCVHANGUP)
+        except OSError as error:
+            if error.errno == errno.EPERM:
+                self.skipTest("hanging up a terminal needs CAP_SYS_ADMIN")
+            raise
+        self.assertEqual(wait_exit(process, 2.0), 0)
+
+
+# Linux's ioctl that hangs a terminal up for every process that has it open.
+TIOCVHANGUP = 0x5437
 
 
 class ReadsMadeAgain(GameTest):

@@ -138,9 +138,12 @@ class StopAndContinue(GameTest):
         self.assertEqual(t.rows(), before, "screen changed by the stop")
         self.assertTrue(t.pen_is_default(), "colours left set while stopped")
 
-    def continue_and_check_repaint(self, t, before):
-        # Whatever ran meanwhile wrote over the screen: the program repaints it all.
+    def continue_and_check_repaint(self, t, before, typed=()):
+        # Whatever ran meanwhile wrote over the screen: the program repaints
+        # it all. Keys typed meanwhile were the shell's: they are dropped.
         t.scribble()
+        if typed:
+            t.send_keys(*typed)
         t.resume()
         t.wait_until(lambda: t.rows() == before, "the repaint after continuing", 3.0)
         t.wait_until(lambda: not t.cursor()[2], "the cursor to be hidden again", 3.0)
@@ -156,7 +159,7 @@ class StopAndContinue(GameTest):
                 for _ in range(2):  # the second stop works as the first
                     self.stop(t)
                     self.assert_stopped_state(t, before)
-                    self.continue_and_check_repaint(t, before)
+                    self.continue_and_check_repaint(t, before, typed=("Space", "s", "x"))
                 if phase == "prompt":
                     t.send_keys("x")
                     wait_play(t, play, "play")

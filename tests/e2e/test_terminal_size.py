@@ -1,13 +1,22 @@
 """Terminals other than 80 x 25: the screen is drawn clipped at the top left,
-the rest blank, and every resize repaints all of it."""
+the rest blank, and every resize repaints all of it. Keys typed ahead of a
+resize are still played."""
 
+import os
+import shutil
+import signal
+import tempfile
 import unittest
 
 from pivrak_tests.game_model import (COLUMNS, FAREWELL, RESULT_ROW, ROWS, SOLVED_END_CURSOR,
                                      TITLE_END_CURSOR, TITLE_FAREWELL_ROW, Play, board_rows,
                                      clipped, played_rows, title_rows, title_standing)
-from pivrak_tests.player import GameTest, reach_prompt, reach_title, wait_play
+from pivrak_tests.player import GameTest, reach_play, reach_prompt, reach_title, wait_play
+from pivrak_tests.program import preloaded, start, wait_exit
+from pivrak_tests.proc import bytes_waiting
+from pivrak_tests.ptys import Pty
 from pivrak_tests.tmux import TmuxSession
+from pivrak_tests.waiting import wait_for
 
 # Smaller in rows, in both, narrower than the board's rows, larger, and back.
 RESIZES = [(80, 24), (40, 10), (20, 8), (100, 30), (80, 25)]
@@ -34,6 +43,31 @@ class Resize(GameTest):
             self.assertEqual(t.rows(), model)
             self.assert_repaints(t, model)
             self.solve(t, play)
+
+    def test_keys_typed_ahead_of_a_resize_are_played(self):
+        # Each write waits first: keys typed meanwhile queue at the
+        # terminal, and the resize comes before the program reads them.
+        library = preloaded(self, "slow_writes")
+        mark = os.path.join(tempfile.mkdtemp(prefix="pivrak-ahead-"), "writes")
+        self.addCleanup(shutil.rmtree, os.path.dirname(mark), True)
+        terminal = Pty()
+        self.addCleanup(terminal.close)
+        process = start(terminal.slave, terminal.slave, library,
+                        {"PIVRAK_SLOW_WRITE_MS": "200", "PIVRAK_SLOW_WRITE_MARK": mark})
+        self.addCleanup(lambda: process.poll() is None and process.kill())
+        play = reach_play(terminal)
+        open(mark, "w").close()
+        terminal.type(b" ")
+        play.press(" ")
+        wait_for(lambda: os.path.getsize(mark) > 0, "the step's write to begin", 5.0)
+        terminal.type(b"  ")
+        wait_for(lambda: bytes_waiting(terminal.slave) == 2, "the keys typed ahead", 5.0)
+        os.kill(process.pid, signal.SIGWINCH)
+        for key in "  ":
+            play.press(key)
+        terminal.wait_until(lambda: terminal.shows(played_rows(play)), "the keys typed ahead")
+        terminal.type(b"q")
+        self.assertEqual(wait_exit(process, 10.0), 0)
 
     def test_resize_while_waiting_for_piped_input_repaints(self):
         # Keys from a pipe: the program waits in a read, not in a poll.

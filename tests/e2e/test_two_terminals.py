@@ -13,6 +13,7 @@ from pivrak_tests.game_model import PROMPT, played_rows
 from pivrak_tests.player import reach_play
 from pivrak_tests.program import start, wait_exit
 from pivrak_tests.ptys import Pty
+from pivrak_tests.waiting import wait_for
 
 
 class TwoTerminals(unittest.TestCase):
@@ -65,6 +66,22 @@ class TwoTerminals(unittest.TestCase):
         self.screen.wait_until(lambda: self.screen.shows(played_rows(play)), "a step")
         self.screen.hang_up()
         self.assert_ended_and_given_back(process)
+
+    def test_a_hang_up_after_text_was_typed_there_and_left_unread(self):
+        process = self.start(self.screen.slave)
+        reach_play(self.screen, keys=self.keys)
+        pid = process.pid
+        wait_for(lambda: proc.waits_without_deadline(pid), "the wait for a key")
+        switches = proc.voluntary_switches(pid)
+        typed = b"typed where the screen is"
+        self.screen.type(typed)
+        # The watch has looked at what came there and waits again.
+        wait_for(lambda: proc.voluntary_switches(pid) > switches
+                 and proc.waits_without_deadline(pid), "the watch to rest")
+        self.assertEqual(proc.bytes_waiting(self.screen.slave), len(typed), "left in the queue")
+        self.screen.hang_up()  # and no key follows
+        self.assert_ended_and_given_back(process)
+
 
 if __name__ == "__main__":
     unittest.main()

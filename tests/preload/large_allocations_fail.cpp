@@ -5,12 +5,7 @@
 #include <cerrno>
 #include <cstddef>
 
-extern "C" {
-void* __libc_malloc(std::size_t size);
-void* __libc_calloc(std::size_t count, std::size_t size);
-void* __libc_realloc(void* old, std::size_t size);
-void* __libc_memalign(std::size_t alignment, std::size_t size);
-}
+#include "glibc_allocator.h"
 
 namespace {
 constexpr std::size_t largest = std::size_t{64} * 1024 - 1;

@@ -4,6 +4,7 @@
 // lands in that gap. Set by the environment:
 //   PIVRAK_LATE_WAIT_MS    how late the wait begins (default 500)
 //   PIVRAK_LATE_WAIT_MARK  a file made when the gap begins
+//   PIVRAK_PIPES_OPEN      1: pipes open as usual, only the wait is late
 // The gap runs to its end whatever signals come.
 
 #include <dlfcn.h>
@@ -18,12 +19,26 @@
 
 #include "preload_settings.h"
 
-extern "C" int pipe(int* /*ends*/) {
+namespace {
+
+bool pipesOpen() { return preload::setting("PIVRAK_PIPES_OPEN", 0) == 1; }
+
+}  // namespace
+
+extern "C" int pipe(int* ends) {
+  if (pipesOpen()) {
+    using Pipe = int (*)(int*);
+    return reinterpret_cast<Pipe>(::dlsym(RTLD_NEXT, "pipe"))(ends);
+  }
   errno = EMFILE;
   return -1;
 }
 
-extern "C" int pipe2(int* /*ends*/, int /*flags*/) {
+extern "C" int pipe2(int* ends, int flags) {
+  if (pipesOpen()) {
+    using Pipe2 = int (*)(int*, int);
+    return reinterpret_cast<Pipe2>(::dlsym(RTLD_NEXT, "pipe2"))(ends, flags);
+  }
   errno = EMFILE;
   return -1;
 }

@@ -206,5 +206,27 @@ TEST(Presenter, CodesOutsidePrintableAsciiNeverReachTheTerminalRaw) {
   EXPECT_NE(cells.find("\xc3\xa9"), std::string::npos);  // 130 is e-acute
 }
 
+TEST(Presenter, TheDearestFramesFitTheLargestFrame) {
+  // Every cell a glyph of three bytes, drawn whole; then every other cell
+  // changed, each after a move, and the terminal given back.
+  Presenter presenter;
+  Screen screen;
+  screen.clear();
+  for (int row = 1; row <= Screen::rows; ++row) {
+    put(screen, row, 1, std::string(Screen::columns, '\xB0'));
+  }
+  const std::string whole = frameOf(presenter, screen);
+  EXPECT_GT(whole.size(), std::size_t{Screen::rows} * Screen::columns * 3);
+  EXPECT_LE(whole.size(), Presenter::largestFrame);
+  for (int row = 1; row <= Screen::rows; ++row) {
+    for (int column = 1; column <= Screen::columns; column += 2) put(screen, row, column, "\xB1");
+  }
+  screen.setCursor(1, 1);
+  std::string changed = frameOf(presenter, screen);
+  presenter.leave(screen, changed);
+  EXPECT_GT(changed.size(), std::size_t{Screen::rows} * Screen::columns / 2 * 3);
+  EXPECT_LE(changed.size(), Presenter::largestFrame);
+}
+
 }  // namespace
 }  // namespace pivrak

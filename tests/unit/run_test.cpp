@@ -81,7 +81,7 @@ std::unique_ptr<ConsoleParts> makeStandIn() {
   return parts;
 }
 void reportWithoutConsole(const RunTimeError& error) {
-  stage->reportedWithoutConsole.push_back(error.message);
+  stage->reportedWithoutConsole.emplace_back(error.message);
 }
 ClockReading noon() {
   ++stage->clockReadings;

@@ -51,6 +51,10 @@ TEST(ScoreReport, ResultLinesStandOnRows17To19) {
        "At the approx rate of : .6  Moves/Sec."},
       {"23:59:58", "24:00:00", 4, "It took you : 2  Secs.", "You Used : 4  Moves.",
        "At the approx rate of : 2  Moves/Sec."},
+      // One clock second short of a whole day: the end's time of day is
+      // just below the start's.
+      {"12:00:00", "11:59:59", 172798, "It took you : 86399  Secs.", "You Used : 172798  Moves.",
+       "At the approx rate of : 2  Moves/Sec."},
       // Within the same second the rate divides by one second.
       {"12:00:00", "12:00:00", 7, "It took you : 0  Secs.", "You Used : 7  Moves.",
        "At the approx rate of : 7  Moves/Sec."},
