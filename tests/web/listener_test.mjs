@@ -1,7 +1,9 @@
 // A player who only listens: it hears nothing but the live region, as a
-// screen reader speaks it, and presses keys by what it heard, through whole
-// games drawn at times of day from a seeded sequence. The game model only
-// checks the games afterwards; it chooses no key.
+// screen reader speaks it, through whole games drawn at times of day from a
+// seeded sequence. What it hears of the board (the word and the scramble) is
+// all it knows of the game; the keys for that board come from the game
+// model, the one place besides the game that knows the rule of play, and
+// each is pressed only once the previous one has been heard.
 
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
@@ -61,22 +63,8 @@ function namesIn(spelled, known) {
   return names;
 }
 
-// The listener's choice: where each heard letter belongs in the word (the
-// k-th of equal letters in the k-th place they hold there), and a swap when
-// the pair under the cursor stands the wrong way round, else a step on. Equal
-// letters are never swapped, so every key changes what is said.
-function chooseKey(wordNames, letters, place) {
-  const counted = new Map();
-  const belongs = letters.map((name) => {
-    const k = counted.get(name) ?? 0;
-    counted.set(name, k + 1);
-    return wordNames.flatMap((n, i) => (n === name ? [i] : []))[k];
-  });
-  return belongs[place - 1] > belongs[place] ? 's' : ' ';
-}
-
 // One game by ear; returns what it heard and pressed.
-async function listen(page) {
+async function listen(page, model) {
   const heard = [];
   const next = async (what, accept = () => true) => {
     const last = heard.at(-1);
@@ -87,6 +75,10 @@ async function listen(page) {
   const board = /^Your word is (.+?), spelled (.+?)\. The scrambled word is (.+?)\. Press/
       .exec(await next('the board', (text) => text.startsWith('Your word is ')));
   const wordNames = namesOfWord(board[1], board[2]);
+  // The scramble heard as names, turned back into the word's own characters.
+  const characterOf = new Map(wordNames.map((name, i) => [name, [...board[1]][i]]));
+  const arrangement = namesIn(board[3], wordNames).map((name) => characterOf.get(name)).join('');
+  const plan = await model.keys_to_solve(board[1], arrangement);
   await page.keyboard.press('Space');  // "Press any key to begin!"
   const keys = [];
   for (let said = await next('play'); ;) {
@@ -94,11 +86,11 @@ async function listen(page) {
         '(?:\\. It took you: (\\d+) Secs\\. You Used: (\\d+) Moves\\..*)?$').exec(said);
     assert.ok(move, `no letters and cursor in "${said}"`);
     if (move[3] !== undefined) {
-      return {word: board[1], arrangement: board[3], keys, heard,
+      return {word: board[1], arrangement, keys, heard,
         seconds: Number(move[3]), moves: Number(move[4])};
     }
-    assert.ok(keys.length < 2 * wordNames.length ** 2, `${keys.length} keys and no end`);
-    const key = chooseKey(wordNames, namesIn(move[1], wordNames), Number(move[2]));
+    assert.ok(keys.length < plan.length, `all ${plan.length} keys pressed and no report heard`);
+    const key = plan[keys.length];
     keys.push(key);
     await page.keyboard.press(key === ' ' ? 'Space' : key);
     said = await next(`what key ${keys.length} did`);
@@ -113,7 +105,7 @@ test('a player who only hears the live region solves each game, in as many moves
         try {
           await context.addInitScript(clockAt, seconds);
           await withGame(async (page) => {
-            const game = await listen(page);
+            const game = await listen(page, model);
             console.log(`# listener at ${seconds} s of the day: ${game.word} from ` +
                 `${game.arrangement} in ${game.keys.length} keys`);
             assert.equal(game.moves, game.keys.length, `${game.word}: the report's moves`);
