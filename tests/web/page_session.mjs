@@ -67,6 +67,12 @@ export const PHONE = {
 };
 export const SIDEWAYS = {width: 844, height: 390};
 export const PHONE_SIDEWAYS = {...PHONE, viewport: SIDEWAYS, screen: SIDEWAYS};
+// The same phone as other common shapes: small, upright and sideways, and tall.
+const phoneOf = (width, height) => ({...PHONE, viewport: {width, height}, screen: {width, height}});
+export const PHONE_SHAPES = {
+  '360 x 640': phoneOf(360, 640), '390 x 844': PHONE, '412 x 915': phoneOf(412, 915),
+  '640 x 360': phoneOf(640, 360), '844 x 390': PHONE_SIDEWAYS,
+};
 
 // A browser whose contexts are each a fresh profile, the desktop's
 // (`context`) and any other (`newContext(options)`). The sandbox stays on but
@@ -90,8 +96,9 @@ export async function launchBrowser() {
 // A fresh page (a new game) with every page error and console error kept,
 // and a count of the timers it sets (window.timersSet).
 // Each screen model that the game hands to the page is logged with its time
-// (window.presented: {time, rows, cursorShown}), each change of the #screen text
-// (window.screenLog: {time, text}) and each text of the live region
+// (window.presented: {time, rows, cursorShown}), each key the game takes
+// from the page (window.keysTaken: {key, code}), each change of the #screen
+// text (window.screenLog: {time, text}) and each text of the live region
 // (window.spokenLog), from the first.
 export async function openGame(context, url) {
   if (screenSize.rows === 0) throw new Error('no screen size: call useScreen(model) first');
@@ -110,6 +117,7 @@ export async function openGame(context, url) {
       return setTimer(...args);
     };
     window.presented = [];
+    window.keysTaken = [];
     window.screenLog = [];
     window.spokenLog = [];
     // pivrak.js takes this object as its Module; the page's part joins it as
@@ -130,6 +138,12 @@ export async function openGame(context, url) {
           }
           window.presented.push({time, rows, cursorShown: cursor[2]});
           return present(cells, ...cursor);
+        };
+        const takeKey = part.takeKey;
+        part.takeKey = () => {
+          const key = takeKey();
+          if (key) window.keysTaken.push({key: key.key, code: key.code});
+          return key;
         };
         pagePart = part;
       },
