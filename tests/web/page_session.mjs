@@ -99,7 +99,7 @@ export async function launchBrowser() {
 // (window.presented: {time, rows, cursorShown}), each key the game takes
 // from the page (window.keysTaken: {key, code}), each change of the #screen
 // text (window.screenLog: {time, text}) and each text of the live region
-// (window.spokenLog), from the first.
+// (window.spokenLog, and its time in window.spokenAt), from the first.
 export async function openGame(context, url) {
   if (screenSize.rows === 0) throw new Error('no screen size: call useScreen(model) first');
   const page = await context.newPage();
@@ -120,6 +120,7 @@ export async function openGame(context, url) {
     window.keysTaken = [];
     window.screenLog = [];
     window.spokenLog = [];
+    window.spokenAt = [];
     // pivrak.js takes this object as its Module; the page's part joins it as
     // Module.pivrak, whose present the log wraps.
     const module = {};
@@ -155,7 +156,10 @@ export async function openGame(context, url) {
       const screen = document.getElementById('screen');
       watch('screen', () => window.screenLog.push({time: performance.now(), text: screen.textContent}));
       const spoken = document.getElementById('spoken');
-      watch('spoken', () => window.spokenLog.push(spoken.textContent));
+      watch('spoken', () => {
+        window.spokenLog.push(spoken.textContent);
+        window.spokenAt.push(performance.now());
+      });
     });
   }, screenSize);
   await page.goto(url);
