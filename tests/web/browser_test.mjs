@@ -10,7 +10,7 @@ import {test} from 'node:test';
 import {pathToFileURL} from 'node:url';
 
 import {
-  DESKTOP, PHONE, framesDrawn, openGame, screenRows, waitFor, waitRows,
+  DESKTOP, PHONE, framesDrawn, layoutShifts, openGame, screenRows, waitFor, waitRows,
 } from './page_session.mjs';
 import './phone_test.mjs';
 import './spoken_test.mjs';
@@ -267,13 +267,7 @@ test('keys the game does not use do nothing in play; q quits there', async () =>
 test('on a desktop: no on-screen keys, the whole grid, the keys taken without a text field, ' +
     'a description, and nothing moves as the page starts', async () => {
   await withGame(async (page) => {
-    await page.evaluate(() => {
-      window.shifts = [];
-      new PerformanceObserver((list) => window.shifts.push(...list.getEntries().map((e) => e.value)))
-          .observe({type: 'layout-shift', buffered: true});
-    });
     await waitRows(page, isTitle, 'the title');
-    await framesDrawn(page);
     assert.deepEqual(await controls(page), {keys: [], newGame: false, focused: 'stage'});
     const shown = await page.evaluate(() => {
       const grid = document.getElementById('grid');
@@ -282,15 +276,15 @@ test('on a desktop: no on-screen keys, the whole grid, the keys taken without a 
         size: Number(grid.dataset.fontSize), role: stage.getAttribute('role'),
         label: stage.getAttribute('aria-label'),
         field: document.getElementById('keys').getClientRects().length,
-        description: document.querySelector('meta[name="description"]')?.content ?? '',
-        shifts: window.shifts};
+        description: document.querySelector('meta[name="description"]')?.content ?? ''};
     });
     assert.deepEqual(shown, {columns: String(session.model.COLUMNS),
       rows: String(session.model.ROWS), size: shown.size, role: 'application',
-      label: shown.label, field: 0, description: shown.description, shifts: []});
+      label: shown.label, field: 0, description: shown.description});
     assert.ok(shown.size >= 12, `${shown.size} px`);
     assert.match(shown.label, /\w/);
     assert.match(shown.description, /PIVRAK.*word/);
+    assert.deepEqual(await layoutShifts(page), []);
   });
 });
 

@@ -97,7 +97,8 @@ export async function launchBrowser() {
 // and a count of the timers it sets (window.timersSet).
 // Each screen model that the game hands to the page is logged with its time
 // (window.presented: {time, rows, cursorShown}), each key the game takes
-// from the page (window.keysTaken: {key, code}), each change of the #screen
+// from the page (window.keysTaken: {key, code}), each layout shift's score
+// (window.layoutShifts), each change of the #screen
 // text (window.screenLog: {time, text}) and each text of the live region
 // (window.spokenLog, and its time in window.spokenAt), from the first.
 export async function openGame(context, url) {
@@ -118,6 +119,10 @@ export async function openGame(context, url) {
     };
     window.presented = [];
     window.keysTaken = [];
+    window.layoutShifts = [];
+    new PerformanceObserver((list) => {
+      window.layoutShifts.push(...list.getEntries().map((entry) => entry.value));
+    }).observe({type: 'layout-shift', buffered: true});
     window.screenLog = [];
     window.spokenLog = [];
     window.spokenAt = [];
@@ -165,6 +170,9 @@ export async function openGame(context, url) {
   await page.goto(url);
   return {page, errors};
 }
+
+// Every layout shift the page has had since it started (its score each).
+export const layoutShifts = (page) => page.evaluate(() => window.layoutShifts);
 
 // The screen's rows as shown, blanks trimmed at the end of each.
 export async function screenRows(page) {

@@ -12,7 +12,7 @@ import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
 import {
-  PHONE, PHONE_SHAPES, SIDEWAYS, framesDrawn, screenRows, waitFor, waitRows,
+  PHONE, PHONE_SHAPES, SIDEWAYS, framesDrawn, layoutShifts, screenRows, waitFor, waitRows,
 } from './page_session.mjs';
 import {
   isTitle, rowsAre, session, waitBoard, waitPlay, waitSeconds, withGame,
@@ -124,6 +124,8 @@ for (const [shape, descriptor] of Object.entries(PHONE_SHAPES)) {
     const {model} = session;
     await withPhone(descriptor, async (page) => {
       await assertLegible(page, await waitRows(page, isTitle, 'the title'), 'the title');
+      // Nothing moved as the page started.
+      assert.deepEqual(await layoutShifts(page), []);
       const {places} = await standing(page);
       assert.deepEqual(Object.keys(places), ['quit', 'swap', 'space', 'new-game']);
       // The new game stands where no key stands.
