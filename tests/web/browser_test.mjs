@@ -139,7 +139,8 @@ test('one key leaves the title for the board; the reveal; a solve, its exact rep
 
 // Keydowns as three layouts make them: the character typed (key) and the
 // key's place (code). The browser's shortcuts, judged by the character; the
-// game's keys s and q where each layout has them, and a letter at Q's place.
+// game's keys s and q where each layout has them; keys that are no moves
+// (a letter at Q's place, a character by AltGr).
 const everyLayout = [
   {key: 'Tab', code: 'Tab'}, {key: 'Tab', code: 'Tab', shiftKey: true},
   {key: 'F6', code: 'F6'}, {key: 'F5', code: 'F5'}, {key: 'F11', code: 'F11'},
@@ -156,7 +157,7 @@ const layouts = {
       {key: 'I', code: 'KeyI', ctrlKey: true, shiftKey: true},
       {key: '1', code: 'Digit1', ctrlKey: true}, {key: '=', code: 'Equal', ctrlKey: true},
       {key: '-', code: 'Minus', ctrlKey: true}],
-    s: {key: 's', code: 'KeyS'}, q: {key: 'q', code: 'KeyQ'}, atQ: null,
+    s: {key: 's', code: 'KeyS'}, q: {key: 'q', code: 'KeyQ'}, others: [],
   },
   Dvorak: {
     shortcuts: [{key: 'd', code: 'KeyH', altKey: true}, {key: 'r', code: 'KeyO', ctrlKey: true},
@@ -164,14 +165,16 @@ const layouts = {
       {key: 'w', code: 'Comma', ctrlKey: true}, {key: 'q', code: 'KeyX', ctrlKey: true},
       {key: 'I', code: 'KeyC', ctrlKey: true, shiftKey: true}],
     s: {key: 's', code: 'Semicolon'}, q: {key: 'q', code: 'KeyX'},
-    atQ: {key: "'", code: 'KeyQ'},
+    others: [{key: "'", code: 'KeyQ'}],
   },
   AZERTY: {
     shortcuts: [{key: 'd', code: 'KeyD', altKey: true}, {key: 'w', code: 'KeyZ', ctrlKey: true},
       {key: 'q', code: 'KeyA', ctrlKey: true}, {key: 'r', code: 'KeyR', ctrlKey: true},
-      {key: '&', code: 'Digit1', ctrlKey: true}, {key: '=', code: 'Slash', ctrlKey: true}],
+      {key: '&', code: 'Digit1', ctrlKey: true}, {key: '=', code: 'Equal', ctrlKey: true},
+      {key: '-', code: 'Digit6', ctrlKey: true}],
     s: {key: 's', code: 'KeyS'}, q: {key: 'q', code: 'KeyA'},
-    atQ: {key: 'a', code: 'KeyQ'},
+    others: [{key: 'a', code: 'KeyQ'},
+      {key: '@', code: 'Digit0', ctrlKey: true, altKey: true, modifierAltGraph: true}],
   },
 };
 
@@ -206,8 +209,8 @@ for (const [name, layout] of Object.entries(layouts)) {
       assert.deepEqual(await takenSince(1), [{key: ' ', code: 'Space'}]);
 
       assert.deepEqual(await dispatched(page, shortcuts), none, 'in play');
-      // The letter at Q's place is no Q; the layout's s exchanges.
-      const plan = [...(layout.atQ ? [layout.atQ] : []), layout.s];
+      // The keys that are no moves do nothing; the layout's s exchanges.
+      const plan = [...layout.others, layout.s];
       assert.deepEqual(await dispatched(page, plan), plan.map(() => true));
       const played = await model.play_through(board.word, board.arrangement, ['s']);
       if (played.solved) return;
@@ -215,7 +218,8 @@ for (const [name, layout] of Object.entries(layouts)) {
       await dispatched(page, [layout.q]);
       await waitRows(page, rowsAre(await model.farewell_rows(played.steps[0].rows,
           model.PLAY_FAREWELL_ROW)), 'the farewell');
-      assert.deepEqual(await takenSince(2), [...plan, layout.q]);
+      assert.deepEqual(await takenSince(2),
+          [...plan, layout.q].map(({key, code}) => ({key, code})));
       // Ended, the run leaves every key to the browser.
       await waitRows(page, async () => (await controls(page)).newGame, 'the new game');
       assert.deepEqual(await dispatched(page, [...shortcuts, layout.s, layout.q]),

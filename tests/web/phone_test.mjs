@@ -175,7 +175,8 @@ for (const [shape, descriptor] of Object.entries(PHONE_SHAPES)) {
       await tapKeys();
       await framesDrawn(page);
       assert.deepEqual(await screenRows(page), rows);
-      assert.equal(await page.evaluate(() => window.sameDocument), true, 'the page was loaded again');
+      assert.equal(await page.evaluate(() => window.sameDocument), true,
+          'the page was loaded again');
 
       await tap(page, 'new-game');
       await waitRows(page, (r) => isTitle(r) && !r.includes(model.FAREWELL), 'a new title');
