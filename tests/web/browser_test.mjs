@@ -139,8 +139,9 @@ test('one key leaves the title for the board; the reveal; a solve, its exact rep
 
 // Keydowns as three layouts make them: the character typed (key) and the
 // key's place (code). The browser's shortcuts, judged by the character; the
-// game's keys s and q where each layout has them; keys that are no moves
-// (a letter at Q's place, a character by AltGr).
+// game's keys s and q (Shift+Q on QWERTY) where each layout has them; keys
+// that are no moves (a key of the keypad, a letter at Q's place, a character
+// by AltGr).
 const everyLayout = [
   {key: 'Tab', code: 'Tab'}, {key: 'Tab', code: 'Tab', shiftKey: true},
   {key: 'F6', code: 'F6'}, {key: 'F5', code: 'F5'}, {key: 'F11', code: 'F11'},
@@ -148,6 +149,9 @@ const everyLayout = [
   {key: 'ArrowLeft', code: 'ArrowLeft', altKey: true}, {key: 'Home', code: 'Home', altKey: true},
   {key: 'Tab', code: 'Tab', ctrlKey: true}, {key: 'PageDown', code: 'PageDown', ctrlKey: true},
   {key: 'r', code: 'KeyR', metaKey: true},
+  // No keys for the game either: a modifier alone, a dead key, a media key.
+  {key: 'Shift', code: 'ShiftLeft', shiftKey: true}, {key: 'Dead', code: 'BracketLeft'},
+  {key: 'AudioVolumeUp', code: 'AudioVolumeUp'},
 ];
 const layouts = {
   QWERTY: {
@@ -157,7 +161,8 @@ const layouts = {
       {key: 'I', code: 'KeyI', ctrlKey: true, shiftKey: true},
       {key: '1', code: 'Digit1', ctrlKey: true}, {key: '=', code: 'Equal', ctrlKey: true},
       {key: '-', code: 'Minus', ctrlKey: true}],
-    s: {key: 's', code: 'KeyS'}, q: {key: 'q', code: 'KeyQ'}, others: [],
+    s: {key: 's', code: 'KeyS'}, q: {key: 'Q', code: 'KeyQ', shiftKey: true},
+    others: [{key: 'ArrowUp', code: 'Numpad8'}, {key: 'x', code: 'KeyX', shiftKey: true}],
   },
   Dvorak: {
     shortcuts: [{key: 'd', code: 'KeyH', altKey: true}, {key: 'r', code: 'KeyO', ctrlKey: true},
