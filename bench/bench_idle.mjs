@@ -1,11 +1,15 @@
 // The page's CPU while it waits: node bench/bench_idle.mjs [build-web/page] [--seconds N] [--json]
-// The game stands at the start prompt (and then in play) with no key typed;
-// chromium's own count of the page's main-thread work (CDP
-// Performance.getMetrics, TaskDuration) over the interval, as a share of one
-// core. Goal: under 0.5%. A blank page beside it is the floor.
+// The game stands at the start prompt (the title left to run out, so that
+// the page's start is over) and then in play, with no key typed, once the
+// live region has said the screen; chromium's own count of the page's
+// main-thread work (CDP Performance.getMetrics, TaskDuration) over the
+// interval, as a share of one core. Goal: under 0.5%, and at most 3 times
+// what a blank page costs in the same run (the floor).
 
 import {startModel} from '../tests/web/game_model.mjs';
-import {launchBrowser, openGame, servePage, useScreen, waitRows} from '../tests/web/page_session.mjs';
+import {
+  launchBrowser, openGame, servePage, useScreen, waitFor, waitRows,
+} from '../tests/web/page_session.mjs';
 
 const args = process.argv.slice(2);
 const option = (name, fallback) => {
@@ -34,6 +38,12 @@ async function busyShare(page) {
   return task / wall;
 }
 
+// Until the live region has said the screen that stands (it speaks once
+// the screen has held still for a moment).
+const said = (page) => waitFor(() => page.evaluate(() => ({
+  spoken: window.spokenAt.at(-1) ?? 0, shown: window.screenLog.at(-1)?.time ?? 0,
+})), ({spoken, shown}) => spoken > shown, 'the live region', 10000, JSON.stringify);
+
 const model = await startModel();
 useScreen(model);
 const isTitle = (rows) => model.TITLE_ROWS.every((row, i) => rows[i] === row);
@@ -48,13 +58,14 @@ try {
 
   const {page, errors} = await openGame(browser.context, server.url);
   await waitRows(page, isTitle, 'the title');
-  await page.keyboard.press('x');
   let board = null;
   await waitRows(page, async (rows) => (board = await model.read_board(rows)) !== null, 'the board');
+  await said(page);
   results.startPrompt = await busyShare(page);
   await page.keyboard.press('Enter');
   const play = await model.play_through(...board, []);
   await waitRows(page, (rows) => JSON.stringify(rows) === JSON.stringify(play.start.rows), 'play');
+  await said(page);
   results.inPlay = await busyShare(page);
   if (errors.length > 0) throw new Error(errors.join('\n'));
 } finally {
@@ -64,11 +75,15 @@ try {
 }
 
 const percent = (share) => `${(share * 100).toFixed(3)}%`;
+const times = (share) => `${(share / results.blankPage).toFixed(1)} x the blank page`;
 if (json) {
   console.log(JSON.stringify({seconds, ...results}));
 } else {
-  console.log(`page CPU over ${seconds} s, as a share of one core (goal under 0.5%):`);
-  console.log(`  waiting at the start prompt  ${percent(results.startPrompt)}`);
-  console.log(`  waiting in play              ${percent(results.inPlay)}`);
+  console.log(`page CPU over ${seconds} s, as a share of one core ` +
+      '(goal under 0.5%, and 3 x the blank page at most):');
+  console.log(`  waiting at the start prompt  ${percent(results.startPrompt)}` +
+      `  (${times(results.startPrompt)})`);
+  console.log(`  waiting in play              ${percent(results.inPlay)}` +
+      `  (${times(results.inPlay)})`);
   console.log(`  a blank page, for reference  ${percent(results.blankPage)}`);
 }

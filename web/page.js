@@ -73,18 +73,19 @@ Module.pivrak = (() => {
     };
   }
 
-  // Keys the browser keeps: reload, full screen, developer tools, closing,
-  // opening and switching tabs and windows, the address bar, zoom, and every
-  // combination with Meta (the Mac's Command).
+  // Keys the browser keeps, judged by the character the layout types (key),
+  // never by the key's place: Tab and Shift+Tab (the focus moves on, as in
+  // any page), Escape, the function keys (F5, F6, F11, F12 and the rest),
+  // and every combination with Ctrl, Alt or Meta (the Mac's Command), which
+  // is where the browsers keep their shortcuts. AltGr (which Windows reports
+  // as Ctrl and Alt) types a character, and that character is the game's.
+  // The game's own keys need none of these: at the title and the prompt any
+  // other key does.
   function isBrowserKey(event) {
     if (event.metaKey) return true;
-    if (/^F(5|11|12)$/.test(event.code)) return true;
+    if (event.key === 'Tab' || event.key === 'Escape' || /^F\d+$/.test(event.key)) return true;
     if (event.getModifierState('AltGraph')) return false;
-    if (event.altKey && event.code === 'F4') return true;
-    if (!event.ctrlKey) return false;
-    if (event.shiftKey && /^Key[CIJNQRTW]$/.test(event.code)) return true;
-    return /^(Key[LNQRTW]|Digit\d|Tab|PageUp|PageDown|F4|Equal|Minus|NumpadAdd|NumpadSubtract)$/
-        .test(event.code);
+    return event.ctrlKey || event.altKey;
   }
 
   // What a key that no keyboard brought holds.
@@ -122,14 +123,32 @@ Module.pivrak = (() => {
     if (event.inputType === 'insertText' && event.data) typeText(event.data);
     keyInput.value = '';
   });
-  // The hidden input holds the focus, so that compositions have a place.
-  const focusKeys = () => keyInput.focus({preventScroll: true});
+  // Where the keys come from. On a desktop the stage holds the focus: an
+  // application to screen readers, so that they pass the keys on, and no
+  // text field, whose caret would blink (and cost) as long as the game
+  // waits. Where a finger is the pointer nothing takes the focus by itself,
+  // since on a phone the focus in a text field raises a soft keyboard over
+  // the grid; the hidden field stays there for a screen reader's user who
+  // wants to type with one.
+  if (!fingerFirst) {
+    keyInput.hidden = true;
+    stage.tabIndex = 0;
+    stage.setAttribute('role', 'application');
+    stage.setAttribute('aria-label', keyInput.getAttribute('aria-label'));
+  }
+  const focusKeys = () => stage.focus({preventScroll: true});
+  // A click anywhere brings the focus back to the game; Tab and Shift+Tab
+  // move it as in any page.
   document.addEventListener('pointerdown', (event) => {
     event.preventDefault();
     if (!fingerFirst) focusKeys();
   });
   if (!fingerFirst) {
-    window.addEventListener('focus', focusKeys);
+    // Back in the window, the game has the keys again, unless the player
+    // had moved the focus elsewhere in the page.
+    window.addEventListener('focus', () => {
+      if (document.activeElement === null || document.activeElement === document.body) focusKeys();
+    });
     focusKeys();
   }
 
@@ -137,24 +156,26 @@ Module.pivrak = (() => {
 
   // Each key is the keydown its key on a keyboard gives. It acts as the
   // finger comes down, with the default prevented, so that the focus stays
-  // where it was; a click that no pointer brought (a screen reader's) acts
-  // too.
+  // where it was: one key a press, however long it is held, and no key
+  // repeats. The click that follows a press (at once, or late after a long
+  // one) is the same press; only a click that no pointer brought (a screen
+  // reader's, or Enter on a focused key) acts by itself.
   const screenKeys = [
     {id: 'space', key: ' ', code: 'Space'},
     {id: 'swap', key: 's', code: 'KeyS'},
     {id: 'quit', key: 'q', code: 'KeyQ'},
   ];
-  const clickAfterPointerMilliseconds = 1000;
+  // A click is a PointerEvent with the pointer's type where browsers have
+  // that; elsewhere a pointer's click counts at least one click in detail.
+  const fromPointer = (click) => Boolean(click.pointerType) || click.detail > 0;
 
   function takeScreenKey({id, key, code}) {
     const button = document.getElementById(id);
-    let pressedAt = -Infinity;
     const release = () => button.classList.remove('pressed');
     button.addEventListener('pointerdown', (event) => {
       event.preventDefault();
       event.stopPropagation();
       if (event.pointerType === 'mouse' && event.button !== 0) return;
-      pressedAt = event.timeStamp;
       button.classList.add('pressed');
       enqueue(key, code, noModifiers);
     });
@@ -163,17 +184,28 @@ Module.pivrak = (() => {
     }
     button.addEventListener('click', (event) => {
       event.preventDefault();
-      if (event.timeStamp - pressedAt < clickAfterPointerMilliseconds) return;
-      enqueue(key, code, noModifiers);
+      if (!fromPointer(event)) enqueue(key, code, noModifiers);
     });
     button.hidden = false;
   }
 
+  // At the title and at the start prompt any key goes on, so a tap on the
+  // grid is a key there: Enter, which in play is no move. A mouse's click
+  // only brings the focus (above).
+  stage.addEventListener('pointerdown', (event) => {
+    if (event.pointerType === 'mouse' || !event.isPrimary) return;
+    enqueue('Enter', 'Enter', noModifiers);
+  });
+
   if (touch && !fromFile) {
     document.body.classList.add('touch');
     screenKeys.forEach(takeScreenKey);
+    // The new game's place is kept from the start (unseen until the end).
+    newGame.hidden = false;
     controls.hidden = false;
   }
+  // A long press asks for no menu, nor a selection to copy.
+  controls.addEventListener('contextmenu', (event) => event.preventDefault());
 
   // --- the screen -----------------------------------------------------------
 
@@ -184,16 +216,21 @@ Module.pivrak = (() => {
   let frameAsked = false;
   let cell = {width: 0, height: 0, ascent: 0};
 
-  // The grid shows the whole screen where that leaves text at 12 px or more.
-  // On a touch screen, where large text matters more than blank cells, and
-  // where the whole screen would be smaller, it shows the screen's top left
-  // part that holds every cell drawn so far in this run: at least 48 columns
-  // and 20 rows, as much as a game fills, so that the grid keeps its size
-  // through a game, and more in blocks of 16 columns and 5 rows. The part
-  // only grows; no drawn cell is ever outside it.
-  const smallestLegibleSize = 12;
-  const largestSize = 32;
+  // On a desktop the grid shows the whole screen with its text at most 1.25
+  // times the page's own text size, where that leaves it at the page's text
+  // size or more. Browser zoom and the browser's text size enlarge both, so
+  // at 200% the text is twice or nearly twice as large on the screen rather
+  // than refitted to the smaller window. Where the whole screen would be
+  // smaller, and on a touch screen, where large text matters more than blank
+  // cells, the grid shows the screen's top left part that holds every cell
+  // drawn so far in this run: at least 48 columns and 20 rows, as much as a
+  // game fills, so that the grid keeps its size through a game, and more in
+  // blocks of 16 columns and 5 rows. The part only grows; no drawn cell is
+  // ever outside it. On a desktop its text keeps the page's text size even
+  // where that leaves it larger than the window (the page then scrolls).
+  const largestTouchSize = 32;
   const smallestSize = 8;
+  const largestToTextSize = 1.25;
   const leastPart = {columns: 48, rows: 20};
   const partStep = {columns: 16, rows: 5};
   const drawnPart = {columns: 0, rows: 0};  // drawn cells so far
@@ -209,12 +246,12 @@ Module.pivrak = (() => {
     return {width: context.measureText('M').width, height: ascent + descent, ascent};
   }
 
-  // The largest font from largestSize down to smallestSize whose grid of
-  // part fits the area.
-  function fitting(part, area) {
-    let size = largestSize;
+  // The largest font from largest down to smallest whose grid of part fits
+  // the area, or the smallest.
+  function fitting(part, area, largest, smallest) {
+    let size = largest;
     let fitted = cellOf(size);
-    while (size > smallestSize &&
+    while (size > smallest &&
         (fitted.width * part.columns > area.width || fitted.height * part.rows > area.height)) {
       fitted = cellOf(--size);
     }
@@ -227,13 +264,16 @@ Module.pivrak = (() => {
   function layout() {
     const scale = window.devicePixelRatio || 1;
     const area = {width: stage.clientWidth, height: stage.clientHeight};
-    const whole = fitting({columns, rows}, area);
+    const textSize = Math.round(parseFloat(getComputedStyle(document.documentElement).fontSize) ||
+        16);
+    const largest = touch ? largestTouchSize : Math.round(textSize * largestToTextSize);
+    const legible = touch ? smallestSize : textSize;
+    const whole = fitting({columns, rows}, area, largest, smallestSize);
     const part = fitting({
       columns: inBlocks(drawnPart.columns, leastPart.columns, partStep.columns, columns),
       rows: inBlocks(drawnPart.rows, leastPart.rows, partStep.rows, rows),
-    }, area);
-    const chosen = (touch ? whole.size >= part.size : whole.size >= smallestLegibleSize) ?
-      whole : part;
+    }, area, largest, legible);
+    const chosen = (touch ? whole.size >= part.size : whole.size >= legible) ? whole : part;
     shown = chosen.part;
     cell = chosen.cell;
     const width = Math.ceil(cell.width * shown.columns);
@@ -358,14 +398,24 @@ Module.pivrak = (() => {
 
   // --- before and after the run ---------------------------------------------
 
+  // The end: the keys of play go (their places stay empty, so that nothing
+  // under the grid moves), and the new game shows where no key stood. For a
+  // moment after it shows, it takes no click, so that a tap meant for the
+  // game, a little late, keeps the last screen.
+  const armMilliseconds = 600;
+
   function ended() {
     runEnded = true;
     queue.length = 0;
-    for (const screenKey of screenKeys) document.getElementById(screenKey.id).hidden = true;
+    document.body.classList.add('ended');
+    newGame.setAttribute('aria-disabled', 'true');
     newGame.hidden = false;
     controls.hidden = false;
+    setTimeout(() => newGame.removeAttribute('aria-disabled'), armMilliseconds);
   }
-  newGame.addEventListener('click', () => window.location.reload());
+  newGame.addEventListener('click', () => {
+    if (!newGame.hasAttribute('aria-disabled')) window.location.reload();
+  });
 
   // Text that the page writes into its own grid, from the top left, when the
   // game cannot run.

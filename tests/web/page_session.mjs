@@ -70,6 +70,12 @@ export const PHONE = {
 };
 export const SIDEWAYS = {width: 844, height: 390};
 export const PHONE_SIDEWAYS = {...PHONE, viewport: SIDEWAYS, screen: SIDEWAYS};
+// The same phone as other common shapes: small, upright and sideways, and tall.
+const phoneOf = (width, height) => ({...PHONE, viewport: {width, height}, screen: {width, height}});
+export const PHONE_SHAPES = {
+  '360 x 640': phoneOf(360, 640), '390 x 844': PHONE, '412 x 915': phoneOf(412, 915),
+  '640 x 360': phoneOf(640, 360), '844 x 390': PHONE_SIDEWAYS,
+};
 
 // How every chromium of the tests starts. The sandbox stays on but for root,
 // where chromium will not start with it; the other flags keep chromium off
@@ -102,9 +108,11 @@ export const launchProfile = (folder, options) =>
 // A fresh page (a new game) with every page error and console error kept,
 // and a count of the timers it sets (window.timersSet).
 // Each screen model that the game hands to the page is logged with its time
-// (window.presented: {time, rows, cursorShown}), each change of the #screen text
-// (window.screenLog: {time, text}) and each text of the live region
-// (window.spokenLog), from the first.
+// (window.presented: {time, rows, cursorShown}), each key the game takes
+// from the page (window.keysTaken: {key, code}), each layout shift's score
+// (window.layoutShifts), each change of the #screen
+// text (window.screenLog: {time, text}) and each text of the live region
+// (window.spokenLog, and its time in window.spokenAt), from the first.
 export async function openGame(context, url) {
   if (screenSize.rows === 0) throw new Error('no screen size: call useScreen(model) first');
   const page = await context.newPage();
@@ -122,8 +130,14 @@ export async function openGame(context, url) {
       return setTimer(...args);
     };
     window.presented = [];
+    window.keysTaken = [];
+    window.layoutShifts = [];
+    new PerformanceObserver((list) => {
+      window.layoutShifts.push(...list.getEntries().map((entry) => entry.value));
+    }).observe({type: 'layout-shift', buffered: true});
     window.screenLog = [];
     window.spokenLog = [];
+    window.spokenAt = [];
     // pivrak.js takes this object as its Module; the page's part joins it as
     // Module.pivrak, whose present the log wraps.
     const module = {};
@@ -143,6 +157,12 @@ export async function openGame(context, url) {
           window.presented.push({time, rows, cursorShown: cursor[2]});
           return present(cells, ...cursor);
         };
+        const takeKey = part.takeKey;
+        part.takeKey = () => {
+          const key = takeKey();
+          if (key) window.keysTaken.push({key: key.key, code: key.code});
+          return key;
+        };
         pagePart = part;
       },
     });
@@ -153,12 +173,18 @@ export async function openGame(context, url) {
       const screen = document.getElementById('screen');
       watch('screen', () => window.screenLog.push({time: performance.now(), text: screen.textContent}));
       const spoken = document.getElementById('spoken');
-      watch('spoken', () => window.spokenLog.push(spoken.textContent));
+      watch('spoken', () => {
+        window.spokenLog.push(spoken.textContent);
+        window.spokenAt.push(performance.now());
+      });
     });
   }, screenSize);
   await page.goto(url);
   return {page, errors};
 }
+
+// Every layout shift the page has had since it started (its score each).
+export const layoutShifts = (page) => page.evaluate(() => window.layoutShifts);
 
 // The screen's rows as shown, blanks trimmed at the end of each.
 export async function screenRows(page) {
