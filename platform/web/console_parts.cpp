@@ -12,11 +12,11 @@
 #include "console/platform.h"
 #include "console/run_time_error_report.h"
 #include "console/text_console.h"
+#include "platform/web/browser_thread.h"
 #include "platform/web/page_end.h"
 #include "platform/web/page_keys.h"
 #include "platform/web/page_output.h"
 #include "platform/web/page_pause.h"
-#include "platform/web/page_turns.h"
 
 namespace pivrak {
 
@@ -42,10 +42,10 @@ class WebConsoleParts : public ConsoleParts {
 
  private:
   PageEnd end_;  // first, so that it goes last
-  PageTurns turns_;
-  PageKeys keys_{turns_};
+  BrowserThread thread_;
+  PageKeys keys_{thread_};
   PageOutput output_;
-  PagePause pause_{turns_};
+  PagePause pause_{thread_};
   TextConsole console_{keys_, output_, pause_};
 };
 

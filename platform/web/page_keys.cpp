@@ -31,7 +31,7 @@ constexpr int nameSize = 32;
 
 // The page learns the key codes and the modifier bits from the key table,
 // so that nothing of it is written twice.
-PageKeys::PageKeys(PageTurns& turns) : turns_(turns) {
+PageKeys::PageKeys(BrowserThread& thread) : thread_(thread) {
   pageTakeKeyTable(browserKeyCodes().c_str(), shiftKey, altKey, ctrlKey, altGraphKey);
 }
 
@@ -48,10 +48,10 @@ TextValue PageKeys::pollKey(bool idle) {
     // Nothing happened since the last empty poll: only a key can change
     // what the game does next.
     if (idle) {
-      turns_.awaitKey();
+      thread_.awaitKey();
       continue;
     }
-    turns_.keepResponsive();
+    thread_.keepResponsive();
     return {};
   }
 }

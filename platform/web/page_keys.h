@@ -5,20 +5,20 @@
 // key, so a page waiting at the prompt costs nothing.
 
 #include "console/text_console.h"
-#include "platform/web/page_turns.h"
+#include "platform/web/browser_thread.h"
 
 namespace pivrak {
 
 class PageKeys : public KeySource {
  public:
-  // turns: the thread handed back to the browser.
-  explicit PageKeys(PageTurns& turns);
+  // thread: the thread handed back to the browser.
+  explicit PageKeys(BrowserThread& thread);
   TextValue pollKey(bool idle) override;
   void discardPending() override;
   bool isTerminal() const override { return true; }
 
  private:
-  PageTurns& turns_;
+  BrowserThread& thread_;
 };
 
 }  // namespace pivrak

@@ -26,10 +26,10 @@ constexpr int attributeShift = 24;
 void PageOutput::present(const Screen& screen) {
   // A hidden cursor's moves show nothing.
   const bool hidden = screen.cursorHidden();
-  const Shown now{screen.changeCount(), hidden ? 0 : screen.cursorRow(),
-                  hidden ? 0 : screen.cursorColumn(), hidden};
-  if (now == shown_) return;
-  shown_ = now;
+  const ScreenVersion now{screen.changeCount(), hidden ? 0 : screen.cursorRow(),
+                          hidden ? 0 : screen.cursorColumn(), hidden};
+  if (now == sentVersion_) return;
+  sentVersion_ = now;
   std::size_t index = 0;
   for (int row = 1; row <= Screen::rows; ++row) {
     for (int column = 1; column <= Screen::columns; ++column) {

@@ -19,15 +19,15 @@ class PageOutput : public ConsoleOutput {
 
  private:
   // What decides whether the model changed since the page last got it.
-  struct Shown {
+  struct ScreenVersion {
     std::uint64_t changes = ~std::uint64_t{0};
     int cursorRow = 0;
     int cursorColumn = 0;
     bool cursorHidden = false;
-    friend bool operator==(const Shown&, const Shown&) = default;
+    friend bool operator==(const ScreenVersion&, const ScreenVersion&) = default;
   };
 
-  Shown shown_;
+  ScreenVersion sentVersion_;
   std::array<std::uint32_t, static_cast<std::size_t>(Screen::rows) * Screen::columns> cells_{};
 };
 

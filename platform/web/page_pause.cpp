@@ -11,7 +11,7 @@ void PagePause::pauseSteps(std::uint32_t steps) {
   const double start = now - lastDeadline_ <= runOnMilliseconds ? lastDeadline_ : now;
   constexpr double stepMilliseconds = std::chrono::duration<double, std::milli>(step).count();
   lastDeadline_ = start + steps * stepMilliseconds;
-  turns_.sleepUntil(lastDeadline_);
+  thread_.sleepUntil(lastDeadline_);
 }
 
 }  // namespace pivrak

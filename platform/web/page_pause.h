@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "console/text_console.h"
-#include "platform/web/page_turns.h"
+#include "platform/web/browser_thread.h"
 
 namespace pivrak {
 
@@ -16,11 +16,11 @@ class PagePause : public StepPause {
  public:
   // Up to this long after a deadline, the next pause counts from it.
   static constexpr double runOnMilliseconds = 50;
-  explicit PagePause(PageTurns& turns) : turns_(turns) {}
+  explicit PagePause(BrowserThread& thread) : thread_(thread) {}
   void pauseSteps(std::uint32_t steps) override;
 
  private:
-  PageTurns& turns_;
+  BrowserThread& thread_;
   double lastDeadline_ = -runOnMilliseconds;
 };
 

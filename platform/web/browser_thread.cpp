@@ -1,4 +1,4 @@
-#include "platform/web/page_turns.h"
+#include "platform/web/browser_thread.h"
 
 #include <emscripten.h>
 
@@ -13,9 +13,9 @@ EM_ASYNC_JS(void, pageAwaitKey, (), { await Module.pivrak.keyTaken(); });
 }  // namespace
 
 // The game starts as the browser hands it the thread.
-PageTurns::PageTurns() : lastTurn_(emscripten_get_now()) {}
+BrowserThread::BrowserThread() : lastTurn_(emscripten_get_now()) {}
 
-void PageTurns::sleepUntil(double deadline) {
+void BrowserThread::sleepUntil(double deadline) {
   // Timers count whole milliseconds and may fire a fraction early: a rest of
   // under a millisecond is not slept again, since a second timer in a row
   // is held back to 4 ms. Runs of pauses keep their deadlines (PagePause).
@@ -26,12 +26,12 @@ void PageTurns::sleepUntil(double deadline) {
   }
 }
 
-void PageTurns::awaitKey() {
+void BrowserThread::awaitKey() {
   pageAwaitKey();
   lastTurn_ = emscripten_get_now();
 }
 
-void PageTurns::keepResponsive() {
+void BrowserThread::keepResponsive() {
   const double now = emscripten_get_now();
   if (now - lastTurn_ < longestTurnMilliseconds) return;
   emscripten_sleep(0);

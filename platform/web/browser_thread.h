@@ -5,9 +5,9 @@
 
 namespace pivrak {
 
-class PageTurns {
+class BrowserThread {
  public:
-  PageTurns();
+  BrowserThread();
   // Sleeps until the clock (emscripten_get_now, in milliseconds) is within
   // a millisecond of deadline.
   void sleepUntil(double deadline);
