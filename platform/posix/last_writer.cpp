@@ -22,10 +22,18 @@ void setAction(int signal, void (*handler)(int)) {
 }
 
 [[noreturn]] void writeThenExit(int fd, bool ownDescription, std::string_view bytes) {
+  // The session may end with the program (the program leading it, as in a
+  // terminal's "-e", or a leader that ends with it): the hang-up that the
+  // kernel then sends the terminal's foreground group must not take the
+  // writer with it. So it leaves that group (the parent sees to it too,
+  // before it ends) and ignores SIGHUP; a terminal that really hangs up ends
+  // its write with EIO.
+  setAction(SIGHUP, SIG_IGN);
+  ::setpgid(0, 0);
   // Outside job control from now on: no stop holds it, and a background
   // write to a terminal with TOSTOP set goes through.
   for (const int signal : {SIGTSTP, SIGTTIN, SIGTTOU}) setAction(signal, SIG_IGN);
-  signals::uninstall();  // the defaults end it: a hang-up, a kill
+  signals::uninstall();  // the defaults end it: a kill, its alarm
   setAction(SIGALRM, SIG_DFL);
   sigset_t none;
   sigemptyset(&none);
@@ -52,6 +60,8 @@ bool writeAfterTheEnd(int fd, bool ownDescription, std::string_view bytes) {
   const pid_t child = ::fork();
   if (child < 0) return false;
   if (child == 0) writeThenExit(fd, ownDescription, bytes);
+  // A group of its own before we end, whichever of the two runs first.
+  ::setpgid(child, child);
   const timespec step{0, 1'000'000};
   for (auto waited = std::chrono::milliseconds{}; waited < lastWriterHeadStart;
        waited += std::chrono::milliseconds{1}) {

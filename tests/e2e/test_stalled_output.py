@@ -3,7 +3,10 @@ same, and the terminal, once it reads again, ends up whole: the last screen,
 the cursor shown at the console's place, the colours reset, no sequence left
 open for the shell's next byte. A crash puts the cursor at the console's
 place too, and cancels a frame it cut short. A signal is acted on however
-it meets a blocking write to a pipe that nobody reads.
+it meets a blocking write to a pipe that nobody reads. The writer that
+finishes the frame outlives the session's end: the program may lead its
+session, or run under a leader that ends with it, and the terminal's
+foreground group is hung up then.
 
 The terminal is a pty that the test holds itself, so that it can stop
 reading and play every byte into the terminal model afterwards."""
@@ -21,7 +24,7 @@ from pivrak_tests.game_model import (FAREWELL_STREAM, MARK, PIECE, PLAY_COLUMN, 
                                      TITLE_STREAM, Play, board_stream, play_stream, played_rows,
                                      read_board_stream, stream_lines)
 from pivrak_tests.player import reach_play
-from pivrak_tests.program import preloaded, start, wait_exit
+from pivrak_tests.program import SESSIONS, preloaded, start, wait_exit
 from pivrak_tests.ptys import MODES, Pty
 from pivrak_tests.terminal_model import ScreenModel
 from pivrak_tests.waiting import wait_for, wait_steady
@@ -39,8 +42,8 @@ class Base(unittest.TestCase):
         self.addCleanup(terminal.close)
         return terminal
 
-    def start(self, stdin, stdout, library=None, env=None):
-        process = start(stdin, stdout, library, env)
+    def start(self, stdin, stdout, library=None, env=None, **options):
+        process = start(stdin, stdout, library, env, **options)
         self.addCleanup(lambda: process.poll() is None and process.kill())
         return process
 
@@ -53,23 +56,28 @@ class Base(unittest.TestCase):
         self.assertFalse(terminal.model.in_sequence, "a sequence left open")
 
     def assert_nothing_left(self, process, timeout):
-        wait_for(lambda: proc.session_members(process.pid) == [],
+        wait_for(lambda: proc.session_members(process.session) == [],
                  "every process of the run to end", timeout)
 
 
 class EndAfterAStall(Base):
     def test_a_termination_ends_at_once_and_the_terminal_ends_up_whole(self):
         for mode, preload in MODES:
-            for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
-                with self.subTest(mode=mode, signal=signal.Signals(number).name):
-                    terminal = self.terminal()
-                    process = self.start(terminal.slave, terminal.slave, preloaded(self, preload))
-                    play = reach_play(terminal)
-                    terminal.stall()
-                    os.kill(process.pid, number)
-                    self.assertEqual(wait_exit(process, 1.0), -number)
-                    self.assert_whole(terminal, lambda screen: is_played_screen(play, screen))
-                    self.assert_nothing_left(process, 3.0)
+            for session in SESSIONS:
+                for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+                    with self.subTest(mode=mode, session=session,
+                                      signal=signal.Signals(number).name):
+                        self.end_after_a_stall(preloaded(self, preload), session, number)
+
+    def end_after_a_stall(self, library, session, number):
+        terminal = self.terminal()
+        process = self.start(terminal.slave, terminal.slave, library, session=session)
+        play = reach_play(terminal)
+        terminal.stall()
+        os.kill(process.pid, number)
+        self.assertEqual(wait_exit(process, 1.0), -number)
+        self.assert_whole(terminal, lambda screen: is_played_screen(play, screen))
+        self.assert_nothing_left(process, 3.0)
 
     def test_a_termination_during_a_stop_that_waits_for_the_terminal(self):
         # Another writer fills the terminal while the game waits for a key:
@@ -87,15 +95,16 @@ class EndAfterAStall(Base):
         self.assert_nothing_left(process, 3.0)
 
     def test_the_writer_left_behind_ends_on_a_hang_up_or_in_a_bounded_time(self):
-        for ending in ("hang-up", "time"):
-            with self.subTest(ending):
+        for ending, session in (("hang-up", SESSIONS[0]), ("time", SESSIONS[0]),
+                                ("hang-up", SESSIONS[1]), ("time", SESSIONS[2])):
+            with self.subTest(ending=ending, session=session):
                 terminal = self.terminal()
-                process = self.start(terminal.slave, terminal.slave)
+                process = self.start(terminal.slave, terminal.slave, session=session)
                 reach_play(terminal)
                 terminal.stall()
                 os.kill(process.pid, signal.SIGTERM)
                 wait_exit(process, 1.0)
-                self.assertNotEqual(proc.session_members(process.pid), [],
+                self.assertNotEqual(proc.session_members(process.session), [],
                                     "nothing left to finish the frame")
                 if ending == "hang-up":
                     terminal.hang_up()
