@@ -2,10 +2,12 @@
 
 #include <fcntl.h>
 #include <sys/select.h>
+#include <sys/time.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstddef>
 #include <cstring>
 
@@ -98,6 +100,58 @@ int ownDescription(int fd) {
   return own;
 }
 
+bool passed(const timespec& deadline) {
+  const timespec left = timeLeft(deadline);
+  return left.tv_sec == 0 && left.tv_nsec == 0;
+}
+
+// Whether fd takes output before deadline.
+bool roomBefore(int fd, const timespec& deadline) {
+  while (true) {
+    const timespec left = timeLeft(deadline);
+    timeval wait{left.tv_sec, static_cast<suseconds_t>(left.tv_nsec / 1000)};
+    fd_set writable;
+    FD_ZERO(&writable);
+    FD_SET(fd, &writable);
+    const int ready = ::select(fd + 1, nullptr, &writable, nullptr, &wait);
+    if (ready != -1 || errno != EINTR) return ready > 0;
+  }
+}
+
+// A timer that cuts a blocking write short at deadline: SIGALRM, caught for
+// as long as it lives by a handler that only interrupts, whatever the
+// program was started with.
+class WriteTimer {
+ public:
+  WriteTimer() {
+    struct sigaction action {};
+    action.sa_handler = [](int) {};
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGALRM, &action, &saved_);
+  }
+  ~WriteTimer() {
+    stop();
+    ::sigaction(SIGALRM, &saved_, nullptr);
+  }
+  WriteTimer(const WriteTimer&) = delete;
+  WriteTimer& operator=(const WriteTimer&) = delete;
+
+  void startUntil(const timespec& deadline) {
+    const timespec left = timeLeft(deadline);
+    itimerval timer{};
+    timer.it_value = {left.tv_sec, static_cast<suseconds_t>(left.tv_nsec / 1000)};
+    if (timer.it_value.tv_sec == 0 && timer.it_value.tv_usec == 0) timer.it_value.tv_usec = 1;
+    ::setitimer(ITIMER_REAL, &timer, nullptr);
+  }
+  void stop() {
+    const itimerval none{};
+    ::setitimer(ITIMER_REAL, &none, nullptr);
+  }
+
+ private:
+  struct sigaction saved_ {};
+};
+
 }  // namespace
 
 OutputWriter::OutputWriter(int fd, bool terminal) : fd_(fd), terminal_(terminal) {
@@ -179,6 +233,31 @@ void OutputWriter::writeAll(std::string_view& rest, SignalService* signals) {
     }
   }
   if (terminal_) signals::noteCutWrite(false);
+}
+
+bool OutputWriter::writeUntil(std::string_view& rest, const timespec& deadline) {
+  const int out = fd();
+  if (out < 0) return rest.empty();
+  if (nonBlocking_) {
+    while (!rest.empty()) {
+      const Written result = writeSome(rest);
+      if (result == Written::failed) break;
+      if (result == Written::full && (passed(deadline) || !roomBefore(out, deadline))) break;
+    }
+    return rest.empty();
+  }
+  WriteTimer timer;
+  while (!rest.empty() && roomBefore(out, deadline)) {
+    timer.startUntil(deadline);
+    const ssize_t written = ::write(out, rest.data(), rest.size());
+    timer.stop();
+    if (written > 0) {
+      rest.remove_prefix(static_cast<std::size_t>(written));
+    } else if (written == 0 || errno != EINTR || passed(deadline)) {
+      break;
+    }
+  }
+  return rest.empty();
 }
 
 bool OutputWriter::writeAtOnce(std::string_view& rest) {

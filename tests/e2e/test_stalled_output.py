@@ -11,6 +11,7 @@ foreground group is hung up then.
 The terminal is a pty that the test holds itself, so that it can stop
 reading and play every byte into the terminal model afterwards."""
 
+import itertools
 import os
 import shutil
 import signal
@@ -81,16 +82,19 @@ class EndAfterAStall(Base):
 
     def test_a_termination_during_a_stop_that_waits_for_the_terminal(self):
         # Another writer fills the terminal while the game waits for a key:
-        # the stop's give-back waits for it, a termination does not.
+        # the stop's give-back waits for it (the modes go back after it), a
+        # termination does not.
         terminal = self.terminal()
         found = terminal.modes()
         process = self.start(terminal.slave, terminal.slave)
         play = reach_play(terminal)
         terminal.fill()  # bytes that the model does not show
         os.kill(process.pid, signal.SIGTSTP)
-        wait_for(lambda: terminal.modes() == found, "the modes given back", 3.0)
+        wait_for(lambda: proc.waits_to_write(process.pid) is not False,
+                 "the give-back to wait for the terminal", 3.0)
         os.kill(process.pid, signal.SIGTERM)
         self.assertEqual(wait_exit(process, 1.0), -signal.SIGTERM)
+        self.assertEqual(terminal.modes(), found, "the modes given back")
         self.assert_whole(terminal, lambda screen: screen == played_rows(play))
         self.assert_nothing_left(process, 3.0)
 
@@ -115,12 +119,47 @@ class EndAfterAStall(Base):
                     self.assertGreater(time.monotonic() - started, 5.0, "gave up early")
 
 
+class NoChild(Base):
+    """No process can be made (fork fails): what the terminal takes in a
+    short wait is all that goes, and the program still ends at once."""
+
+    def libraries(self, preload):
+        return [library for library in (preloaded(self, "fork_fails"), preloaded(self, preload))
+                if library is not None]
+
+    def test_a_termination_on_a_terminal_that_reads_gives_it_back(self):
+        for mode, preload in MODES:
+            with self.subTest(mode):
+                terminal = self.terminal()
+                process = self.start(terminal.slave, terminal.slave, self.libraries(preload))
+                play = reach_play(terminal)
+                os.kill(process.pid, signal.SIGTERM)
+                self.assertEqual(wait_exit(process, 1.0), -signal.SIGTERM)
+                self.assert_whole(terminal, lambda screen: screen == played_rows(play))
+
+    def test_a_termination_on_a_terminal_that_takes_nothing_ends_at_once(self):
+        for mode, preload in MODES:
+            with self.subTest(mode):
+                terminal = self.terminal()
+                found = terminal.modes()
+                process = self.start(terminal.slave, terminal.slave, self.libraries(preload))
+                reach_play(terminal)
+                terminal.stall()
+                os.kill(process.pid, signal.SIGTERM)
+                self.assertEqual(wait_exit(process, 1.0), -signal.SIGTERM)
+                self.assertEqual(terminal.modes(), found, "the modes given back")
+                self.assert_nothing_left(process, 1.0)
+
+
 class Crash(Base):
     def test_a_crash_in_play_shows_the_cursor_at_the_consoles_place(self):
-        for number in (signal.SIGSEGV, signal.SIGBUS, signal.SIGTERM):
-            with self.subTest(signal=signal.Signals(number).name):
+        # Through standard output's own description too: the restore is
+        # written there when the terminal takes output.
+        for (mode, preload), number in itertools.product(
+                MODES, (signal.SIGSEGV, signal.SIGBUS, signal.SIGTERM)):
+            with self.subTest(mode=mode, signal=signal.Signals(number).name):
                 terminal = self.terminal()
-                process = self.start(terminal.slave, terminal.slave)
+                process = self.start(terminal.slave, terminal.slave, preloaded(self, preload))
                 play = reach_play(terminal)
                 os.kill(process.pid, number)
                 self.assertEqual(wait_exit(process, 2.0), -number)

@@ -1,0 +1,66 @@
+"""Output processing that the player's terminal was set to (stty olcuc,
+ocrnl, -onlcr): the program draws in raw mode, and on every way out its last
+bytes go out before the modes are given back, so that the terminal's
+processing does not alter them (with olcuc, "ESC[?25h" would come out as
+"ESC[?25H" and leave the cursor hidden)."""
+
+import os
+import signal
+import termios
+import unittest
+
+from pivrak_tests.game_model import PLAY_CURSOR, played_rows
+from pivrak_tests.player import reach_play
+from pivrak_tests.program import start, wait_exit
+from pivrak_tests.ptys import Pty
+
+SETTINGS = [("olcuc", termios.OPOST | termios.OLCUC),
+            ("ocrnl", termios.OPOST | termios.OCRNL),
+            ("-onlcr", termios.OPOST)]
+SHOW_CURSOR = b"\x1b[?25h"
+
+
+class OutputModes(unittest.TestCase):
+    def test_the_last_bytes_are_not_altered_on_any_way_out(self):
+        for name, output_flags in SETTINGS:
+            for way in ("a termination", "a stop, then a termination", "quit"):
+                with self.subTest(setting=name, way=way):
+                    self.leave(output_flags, way)
+
+    def leave(self, output_flags, way):
+        terminal = Pty()
+        self.addCleanup(terminal.close)
+        modes = terminal.modes()
+        modes[1] = output_flags
+        termios.tcsetattr(terminal.slave, termios.TCSANOW, modes)
+        found = terminal.modes()
+        process = start(terminal.slave, terminal.slave)
+        self.addCleanup(lambda: process.poll() is None and process.kill())
+        play = reach_play(terminal)
+        if way == "quit":
+            terminal.type("q")
+            self.assertEqual(wait_exit(process, 5.0), 0)
+        else:
+            if way.startswith("a stop"):
+                # Without a job-control shell the kernel drops the stop
+                # itself (an orphaned group): the give-back and the taking
+                # again are what is seen.
+                before = len(terminal.received)
+                os.kill(process.pid, signal.SIGTSTP)
+                terminal.wait_until(lambda: SHOW_CURSOR.upper() in terminal.received[before:]
+                                    or SHOW_CURSOR in terminal.received[before:],
+                                    "the stop's give-back")
+            os.kill(process.pid, signal.SIGTERM)
+            self.assertEqual(wait_exit(process, 2.0), -signal.SIGTERM)
+        terminal.read_until_quiet()
+        self.assertNotIn(SHOW_CURSOR.upper(), terminal.received, "altered on its way out")
+        if way != "quit":
+            self.assertEqual(terminal.rows(), played_rows(play), terminal.dump())
+            self.assertEqual(terminal.cursor(), (PLAY_CURSOR, True), "the cursor")
+        self.assertTrue(terminal.cursor()[1], "the cursor hidden")
+        self.assertTrue(terminal.model.pen_default, "colours left set")
+        self.assertEqual(terminal.modes(), found, "the modes given back")
+
+
+if __name__ == "__main__":
+    unittest.main()
