@@ -9,7 +9,7 @@ import signal
 import termios
 import unittest
 
-from pivrak_tests.game_model import PLAY_CURSOR, played_rows
+from pivrak_tests.game_model import FAREWELL, PLAY_CURSOR, played_rows
 from pivrak_tests.player import reach_play
 from pivrak_tests.program import start, wait_exit
 from pivrak_tests.ptys import Pty
@@ -60,6 +60,19 @@ class OutputModes(unittest.TestCase):
         self.assertTrue(terminal.cursor()[1], "the cursor hidden")
         self.assertTrue(terminal.model.pen_default, "colours left set")
         self.assertEqual(terminal.modes(), found, "the modes given back")
+
+    def test_the_end_sends_only_what_the_screen_lacks(self):
+        terminal = Pty()
+        self.addCleanup(terminal.close)
+        process = start(terminal.slave, terminal.slave)
+        self.addCleanup(lambda: process.poll() is None and process.kill())
+        reach_play(terminal)
+        terminal.type("q")
+        self.assertEqual(wait_exit(process, 5.0), 0)
+        terminal.read_until_quiet()
+        self.assertEqual(terminal.received.count(FAREWELL.encode()), 1, "the farewell again")
+        tail = terminal.received[terminal.received.index(FAREWELL.encode()):]
+        self.assertTrue(tail.endswith(SHOW_CURSOR), bytes(tail))
 
 
 if __name__ == "__main__":
