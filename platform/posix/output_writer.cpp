@@ -2,8 +2,8 @@
 
 #include <fcntl.h>
 #include <sys/select.h>
-#include <sys/time.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -118,35 +118,30 @@ bool roomBefore(int fd, const timespec& deadline) {
   }
 }
 
-// A timer that cuts a blocking write short at deadline: SIGALRM, caught for
-// as long as it lives by a handler that only interrupts, whatever the
-// program was started with.
-class WriteTimer {
+// A timer that cuts a blocking write short at deadline (0: none).
+void setTimer(const timespec& left) {
+  itimerval timer{};
+  timer.it_value = {left.tv_sec, static_cast<suseconds_t>(left.tv_nsec / 1000)};
+  ::setitimer(ITIMER_REAL, &timer, nullptr);
+}
+
+// SIGALRM caught, for as long as this lives, by a handler that only
+// interrupts, whatever the program was started with; the timer stopped
+// when it goes.
+class AlarmCaught {
  public:
-  WriteTimer() {
+  AlarmCaught() {
     struct sigaction action {};
     action.sa_handler = [](int) {};
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGALRM, &action, &saved_);
   }
-  ~WriteTimer() {
-    stop();
+  ~AlarmCaught() {
+    setTimer({});
     ::sigaction(SIGALRM, &saved_, nullptr);
   }
-  WriteTimer(const WriteTimer&) = delete;
-  WriteTimer& operator=(const WriteTimer&) = delete;
-
-  void startUntil(const timespec& deadline) {
-    const timespec left = timeLeft(deadline);
-    itimerval timer{};
-    timer.it_value = {left.tv_sec, static_cast<suseconds_t>(left.tv_nsec / 1000)};
-    if (timer.it_value.tv_sec == 0 && timer.it_value.tv_usec == 0) timer.it_value.tv_usec = 1;
-    ::setitimer(ITIMER_REAL, &timer, nullptr);
-  }
-  void stop() {
-    const itimerval none{};
-    ::setitimer(ITIMER_REAL, &none, nullptr);
-  }
+  AlarmCaught(const AlarmCaught&) = delete;
+  AlarmCaught& operator=(const AlarmCaught&) = delete;
 
  private:
   struct sigaction saved_ {};
@@ -246,11 +241,14 @@ bool OutputWriter::writeUntil(std::string_view& rest, const timespec& deadline) 
     }
     return rest.empty();
   }
-  WriteTimer timer;
+  const AlarmCaught alarm;
   while (!rest.empty() && roomBefore(out, deadline)) {
-    timer.startUntil(deadline);
+    // At least a microsecond: a zero timer is none.
+    timespec left = timeLeft(deadline);
+    if (left.tv_sec == 0 && left.tv_nsec < 1000) left.tv_nsec = 1000;
+    setTimer(left);
     const ssize_t written = ::write(out, rest.data(), rest.size());
-    timer.stop();
+    setTimer({});
     if (written > 0) {
       rest.remove_prefix(static_cast<std::size_t>(written));
     } else if (written == 0 || errno != EINTR || passed(deadline)) {
