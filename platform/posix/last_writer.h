@@ -22,9 +22,9 @@ constexpr std::chrono::milliseconds lastWriterHeadStart{50};
 // Hands bytes to a child that writes them to fd in one blocking write, and
 // ends when they are written, when the terminal hangs up, or after
 // lastWriterLife; no stop signal stops it, and the end of the session (the
-// hang-up sent to the terminal's foreground group) does not end it. ownDescription: fd is a
-// description of the program's own (its O_NONBLOCK is cleared for the
-// write). False when no child could be made.
+// hang-up sent to the terminal's foreground group) does not end it.
+// ownDescription: fd is a description of the program's own (its O_NONBLOCK
+// is cleared for the write). False when no child could be made.
 bool writeAfterTheEnd(int fd, bool ownDescription, std::string_view bytes);
 
 }  // namespace pivrak

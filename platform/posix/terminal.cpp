@@ -106,7 +106,6 @@ void Terminal::endBy(int signal) {
     rest = lastBytes_;
     writer_->writeAtOnce(rest);
   }
-  screenModes_.giveBack(false);
   if (!rest.empty() && !writeAfterTheEnd(writer_->fd(), writer_->nonBlocking(), rest)) {
     // Nobody to finish the frame: as much as the terminal takes in the time
     // we would have waited for the writer; where the frame's rest does not
@@ -121,6 +120,7 @@ void Terminal::endBy(int signal) {
       writer_->writeUntil(rest, deadline);
     }
   }
+  screenModes_.giveBack(false);
   signals::endBy(signal);
 }
 
@@ -138,7 +138,7 @@ void Terminal::giveBackForStop() {
   try {
     write(stopBytes_);
   } catch (const ProgramEnd&) {
-    screenModes_.giveBack(false);  // the terminal went away: the modes are left
+    screenModes_.giveBack(false);  // the terminal went away: the modes still go back
     throw;
   }
   screenModes_.giveBack(false);
