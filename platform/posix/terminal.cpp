@@ -106,18 +106,31 @@ void Terminal::endBy(int signal) {
     rest = lastBytes_;
     writer_->writeAtOnce(rest);
   }
-  if (!rest.empty() && !writeAfterTheEnd(writer_->fd(), writer_->nonBlocking(), rest)) {
-    // Nobody to finish the frame: as much as the terminal takes in the time
-    // we would have waited for the writer; where the frame's rest does not
-    // all go, a CAN for the sequence that it would have ended, then the
-    // give-back bytes.
-    const timespec deadline = addNanoseconds(
-        monotonicNow(),
-        std::chrono::duration_cast<std::chrono::nanoseconds>(lastWriterHeadStart).count());
-    if (!writer_->writeUntil(rest, deadline) && rest.size() > lastBytes_.size() - leaveAt) {
-      lastBytes_.replace(0, leaveAt, 1, cancelSequence);
-      rest = lastBytes_;
-      writer_->writeUntil(rest, deadline);
+  if (!rest.empty()) {
+    // The modes go back now, but where the terminal's output processing
+    // would change what is left, that stays off until it has gone out.
+    const termios& found = screenModes_.found();
+    const bool asSent = outputAlters(found, rest);
+    if (asSent) {
+      screenModes_.giveBackAllButOutput();
+    } else {
+      screenModes_.giveBack(false);
+    }
+    if (writeAfterTheEnd(writer_->fd(), writer_->nonBlocking(), rest, asSent ? &found : nullptr)) {
+      screenModes_.handOver();  // where asSent, the child puts the output's modes back
+    } else {
+      // Nobody to finish the frame: as much as the terminal takes in the
+      // time we would have waited for the writer; where the frame's rest
+      // does not all go, a CAN for the sequence that it would have ended,
+      // then the give-back bytes.
+      const timespec deadline = addNanoseconds(
+          monotonicNow(),
+          std::chrono::duration_cast<std::chrono::nanoseconds>(lastWriterHeadStart).count());
+      if (!writer_->writeUntil(rest, deadline) && rest.size() > lastBytes_.size() - leaveAt) {
+        lastBytes_.replace(0, leaveAt, 1, cancelSequence);
+        rest = lastBytes_;
+        writer_->writeUntil(rest, deadline);
+      }
     }
   }
   screenModes_.giveBack(false);

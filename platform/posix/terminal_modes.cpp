@@ -43,6 +43,21 @@ termios rawModes(termios modes) {
   return modes;
 }
 
+bool outputAlters(const termios& modes, std::string_view bytes) {
+  if ((modes.c_oflag & OPOST) == 0) return false;
+  for (const char byte : bytes) {
+#ifdef OLCUC
+    if ((modes.c_oflag & OLCUC) != 0 && byte >= 'a' && byte <= 'z') return true;
+#endif
+    if (byte == '\r' && (modes.c_oflag & (OCRNL | ONOCR)) != 0) return true;
+    if (byte == '\n' && (modes.c_oflag & (ONLCR | ONLRET)) != 0) return true;
+#ifdef TABDLY
+    if (byte == '\t' && (modes.c_oflag & TABDLY) != 0) return true;
+#endif
+  }
+  return false;
+}
+
 TerminalModes::TerminalModes(int fd, int slot, bool showsScreen)
     : fd_(fd), slot_(slot), showsScreen_(showsScreen) {
   int result = 0;
@@ -63,6 +78,18 @@ void TerminalModes::giveBack(bool drain) {
   if (!taken_) return;
   taken_ = false;
   if (!drain || !setModesDrained(fd_, saved_)) setModes(fd_, saved_);
+  signals::disarmEmergency(slot_);
+}
+
+void TerminalModes::giveBackAllButOutput() {
+  if (!taken_) return;
+  termios modes = saved_;
+  modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  setModes(fd_, modes);
+}
+
+void TerminalModes::handOver() {
+  taken_ = false;
   signals::disarmEmergency(slot_);
 }
 

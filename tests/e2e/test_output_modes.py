@@ -10,9 +10,10 @@ import termios
 import unittest
 
 from pivrak_tests.game_model import FAREWELL, PLAY_CURSOR, played_rows
-from pivrak_tests.player import reach_play
+from pivrak_tests.player import is_played_screen, reach_play
 from pivrak_tests.program import start, wait_exit
 from pivrak_tests.ptys import Pty
+from pivrak_tests.waiting import wait_for
 
 SETTINGS = [("olcuc", termios.OPOST | termios.OLCUC),
             ("ocrnl", termios.OPOST | termios.OCRNL),
@@ -23,7 +24,8 @@ SHOW_CURSOR = b"\x1b[?25h"
 class OutputModes(unittest.TestCase):
     def test_the_last_bytes_are_not_altered_on_any_way_out(self):
         for name, output_flags in SETTINGS:
-            for way in ("a termination", "a stop, then a termination", "quit"):
+            for way in ("a termination", "a stop, then a termination", "quit",
+                        "a termination while the terminal takes nothing"):
                 with self.subTest(setting=name, way=way):
                     self.leave(output_flags, way)
 
@@ -37,7 +39,16 @@ class OutputModes(unittest.TestCase):
         process = start(terminal.slave, terminal.slave)
         self.addCleanup(lambda: process.poll() is None and process.kill())
         play = reach_play(terminal)
-        if way == "quit":
+        if way.endswith("takes nothing"):
+            # The writer left behind writes the rest once the terminal reads
+            # again, with the output processing still off, and then puts it
+            # back.
+            terminal.stall()
+            os.kill(process.pid, signal.SIGTERM)
+            self.assertEqual(wait_exit(process, 2.0), -signal.SIGTERM)
+            terminal.read_until_quiet()
+            wait_for(lambda: terminal.modes() == found, "the output's modes put back", 5.0)
+        elif way == "quit":
             terminal.type("q")
             self.assertEqual(wait_exit(process, 5.0), 0)
         else:
@@ -54,7 +65,9 @@ class OutputModes(unittest.TestCase):
             self.assertEqual(wait_exit(process, 2.0), -signal.SIGTERM)
         terminal.read_until_quiet()
         self.assertNotIn(SHOW_CURSOR.upper(), terminal.received, "altered on its way out")
-        if way != "quit":
+        if way.endswith("takes nothing"):
+            self.assertTrue(is_played_screen(play, terminal.rows()), terminal.dump())
+        elif way != "quit":
             self.assertEqual(terminal.rows(), played_rows(play), terminal.dump())
             self.assertEqual(terminal.cursor(), (PLAY_CURSOR, True), "the cursor")
         self.assertTrue(terminal.cursor()[1], "the cursor hidden")

@@ -24,17 +24,11 @@ from pivrak_tests import proc
 from pivrak_tests.game_model import (FAREWELL_STREAM, MARK, PIECE, PLAY_COLUMN, PLAY_CURSOR,
                                      TITLE_STREAM, Play, board_stream, play_stream, played_rows,
                                      read_board_stream, stream_lines)
-from pivrak_tests.player import reach_play
+from pivrak_tests.player import is_played_screen, reach_play
 from pivrak_tests.program import SESSIONS, preloaded, start, wait_exit
 from pivrak_tests.ptys import MODES, Pty
 from pivrak_tests.terminal_model import ScreenModel
 from pivrak_tests.waiting import wait_for, wait_steady
-
-
-def is_played_screen(play, screen):
-    """A screen of play with the letters as scrambled, the cursor anywhere."""
-    return any(screen == played_rows(Play(play.word, play.shown, position))
-               for position in range(1, len(play.word)))
 
 
 class Base(unittest.TestCase):
