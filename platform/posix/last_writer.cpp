@@ -61,9 +61,9 @@ void putOutputBack(int fd, const termios& found) {
   }
   // One blocking write holds the terminal's writers off until it is done.
   if (ownDescription) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  while (!bytes.empty()) {
+  while (!bytes.empty() && timeUp == 0) {
     const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR && timeUp == 0) continue;
+    if (written < 0 && errno == EINTR) continue;
     if (written <= 0) break;  // EIO: the terminal hung up; or the time is up
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/posix/signals.h"
@@ -45,17 +46,17 @@ termios rawModes(termios modes) {
 
 bool outputAlters(const termios& modes, std::string_view bytes) {
   if ((modes.c_oflag & OPOST) == 0) return false;
-  for (const char byte : bytes) {
+  const tcflag_t flags = modes.c_oflag;
+  return std::ranges::any_of(bytes, [flags](char byte) {
 #ifdef OLCUC
-    if ((modes.c_oflag & OLCUC) != 0 && byte >= 'a' && byte <= 'z') return true;
+    if ((flags & OLCUC) != 0 && byte >= 'a' && byte <= 'z') return true;
 #endif
-    if (byte == '\r' && (modes.c_oflag & (OCRNL | ONOCR)) != 0) return true;
-    if (byte == '\n' && (modes.c_oflag & (ONLCR | ONLRET)) != 0) return true;
-#ifdef TABDLY
-    if (byte == '\t' && (modes.c_oflag & TABDLY) != 0) return true;
+#if defined(TABDLY) && defined(TAB3)
+    if ((flags & TABDLY) == TAB3 && byte == '\t') return true;  // tabs as spaces
 #endif
-  }
-  return false;
+    return (byte == '\r' && (flags & (OCRNL | ONOCR)) != 0) ||
+           (byte == '\n' && (flags & (ONLCR | ONLRET)) != 0);
+  });
 }
 
 TerminalModes::TerminalModes(int fd, int slot, bool showsScreen)
