@@ -2,6 +2,7 @@
 // output each as the terminal or as a redirected stream, whichever it is,
 // and the terminal given back when the parts go.
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,6 +26,14 @@ namespace pivrak {
 namespace {
 
 bool isTerminal(int fd) { return ::isatty(fd) == 1; }
+
+// A terminal that standard output was opened on for writing: the screen. One
+// opened only for reading was not given to us to draw on; its writes fail,
+// as those of a closed output do.
+bool isScreen(int fd) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  return flags >= 0 && (flags & O_ACCMODE) != O_RDONLY && isTerminal(fd);
+}
 
 class PosixConsoleParts : public ConsoleParts {
  public:
@@ -54,13 +63,13 @@ class PosixConsoleParts : public ConsoleParts {
 };
 
 PosixConsoleParts::PosixConsoleParts()
-    : writer_(STDOUT_FILENO, isTerminal(STDOUT_FILENO)),
+    : writer_(STDOUT_FILENO, isScreen(STDOUT_FILENO)),
       watch_(STDOUT_FILENO, STDIN_FILENO),
-      terminal_(isTerminal(STDOUT_FILENO) ? &writer_ : nullptr,
+      terminal_(isScreen(STDOUT_FILENO) ? &writer_ : nullptr,
                 isTerminal(STDIN_FILENO) ? STDIN_FILENO : -1),
       pause_(terminal_) {
   ConsoleOutput* output = nullptr;
-  if (isTerminal(STDOUT_FILENO)) {
+  if (isScreen(STDOUT_FILENO)) {
     output = &screenOutput_.emplace(terminal_);
   } else {
     output = &streamOutput_.emplace(writerSink(writer_, terminal_));

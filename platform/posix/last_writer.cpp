@@ -21,12 +21,36 @@ void setAction(int signal, void (*handler)(int)) {
   ::sigaction(signal, &action, nullptr);
 }
 
-[[noreturn]] void writeThenExit(int fd, bool ownDescription, std::string_view bytes) {
+volatile std::sig_atomic_t timeUp = 0;
+
+void onAlarm(int) { timeUp = 1; }
+
+// The output processing of found, where the terminal's is still the one
+// left off for our bytes: nobody else has changed it since.
+void putOutputBack(int fd, const termios& found) {
+  termios now{};
+  if (::tcgetattr(fd, &now) != 0) return;
+  if (now.c_oflag != (found.c_oflag & ~static_cast<tcflag_t>(OPOST))) return;
+  now.c_oflag = found.c_oflag;
+  ::tcsetattr(fd, TCSANOW, &now);
+}
+
+[[noreturn]] void writeThenExit(int fd, bool ownDescription, std::string_view bytes,
+                                const termios* found) {
+  // The session may end with the program (the program leading it, as in a
+  // terminal's "-e", or a leader that ends with it): the hang-up that the
+  // kernel then sends the terminal's foreground group must not take the
+  // writer with it. So it leaves that group (the parent sees to it too,
+  // before it ends) and ignores SIGHUP; a terminal that really hangs up ends
+  // its write with EIO.
+  setAction(SIGHUP, SIG_IGN);
+  ::setpgid(0, 0);
   // Outside job control from now on: no stop holds it, and a background
   // write to a terminal with TOSTOP set goes through.
   for (const int signal : {SIGTSTP, SIGTTIN, SIGTTOU}) setAction(signal, SIG_IGN);
-  signals::uninstall();  // the defaults end it: a hang-up, a kill
-  setAction(SIGALRM, SIG_DFL);
+  signals::uninstall();  // the defaults end it: a kill
+  // Its alarm ends the write, and what follows the write still runs.
+  setAction(SIGALRM, onAlarm);
   sigset_t none;
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -37,21 +61,24 @@ void setAction(int signal, void (*handler)(int)) {
   }
   // One blocking write holds the terminal's writers off until it is done.
   if (ownDescription) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  while (!bytes.empty()) {
+  while (!bytes.empty() && timeUp == 0) {
     const ssize_t written = ::write(fd, bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) break;  // EIO: the terminal hung up
+    if (written <= 0) break;  // EIO: the terminal hung up; or the time is up
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
+  if (found != nullptr) putOutputBack(fd, *found);
   ::_exit(0);
 }
 
 }  // namespace
 
-bool writeAfterTheEnd(int fd, bool ownDescription, std::string_view bytes) {
+bool writeAfterTheEnd(int fd, bool ownDescription, std::string_view bytes, const termios* found) {
   const pid_t child = ::fork();
   if (child < 0) return false;
-  if (child == 0) writeThenExit(fd, ownDescription, bytes);
+  if (child == 0) writeThenExit(fd, ownDescription, bytes, found);
+  // A group of its own before we end, whichever of the two runs first.
+  ::setpgid(child, child);
   const timespec step{0, 1'000'000};
   for (auto waited = std::chrono::milliseconds{}; waited < lastWriterHeadStart;
        waited += std::chrono::milliseconds{1}) {

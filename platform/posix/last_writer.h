@@ -5,6 +5,8 @@
 // ends up whole (no sequence cut short, the cursor shown at the console's
 // place, the colours reset) while the program itself ends at once.
 
+#include <termios.h>
+
 #include <chrono>
 #include <string_view>
 
@@ -21,9 +23,14 @@ constexpr std::chrono::milliseconds lastWriterHeadStart{50};
 
 // Hands bytes to a child that writes them to fd in one blocking write, and
 // ends when they are written, when the terminal hangs up, or after
-// lastWriterLife; no stop signal stops it. ownDescription: fd is a
-// description of the program's own (its O_NONBLOCK is cleared for the
-// write). False when no child could be made.
-bool writeAfterTheEnd(int fd, bool ownDescription, std::string_view bytes);
+// lastWriterLife; no stop signal stops it, and the end of the session (the
+// hang-up sent to the terminal's foreground group) does not end it.
+// ownDescription: fd is a description of the program's own (its O_NONBLOCK
+// is cleared for the write). found: where the terminal's output processing
+// was left off for the bytes (TerminalModes::giveBackAllButOutput), the
+// modes whose output processing the child puts back after its write, unless
+// somebody changed it meanwhile; else null. False when no child could be
+// made.
+bool writeAfterTheEnd(int fd, bool ownDescription, std::string_view bytes, const termios* found);
 
 }  // namespace pivrak

@@ -3,9 +3,11 @@
 #include <fcntl.h>
 #include <sys/select.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstddef>
 #include <cstring>
 
@@ -34,19 +36,22 @@ int placed(int fd) {
 
 int ownNumber(int fd) { return placed(::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1)); }
 
+// The very same terminal, not only the same device number: a terminal of
+// another devpts instance (a container's, a sandbox's) may carry the same
+// number and even the same name.
 bool sameTerminal(int a, int b) {
   struct stat first {};
   struct stat second {};
   return ::fstat(a, &first) == 0 && ::fstat(b, &second) == 0 && S_ISCHR(first.st_mode) &&
-         S_ISCHR(second.st_mode) && first.st_rdev == second.st_rdev && ::isatty(b) == 1;
+         S_ISCHR(second.st_mode) && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino && first.st_rdev == second.st_rdev && ::isatty(b) == 1;
 }
 
-// The terminal's name. Where /proc/self/fd names it (Linux), read there as
-// ttyname_r itself does, which would page in more of the C library for
-// this one call; elsewhere from ttyname_r.
-bool terminalName(int fd, char* name, std::size_t size) {
-  char link[32] = "/proc/self/fd/";
-  std::size_t end = std::strlen(link);
+// "/proc/self/fd/N".
+void procLink(int fd, char (&link)[32]) {
+  constexpr char prefix[] = "/proc/self/fd/";
+  std::size_t end = sizeof prefix - 1;
+  std::memcpy(link, prefix, end);
   char digits[12] = {};
   std::size_t count = 0;
   for (auto value = static_cast<unsigned>(fd); count == 0 || value != 0; value /= 10) {
@@ -54,6 +59,12 @@ bool terminalName(int fd, char* name, std::size_t size) {
   }
   while (count > 0) link[end++] = digits[--count];
   link[end] = '\0';
+}
+
+// The terminal's name. Where /proc/self/fd names it (Linux), read there as
+// ttyname_r itself does, which would page in more of the C library for
+// this one call; elsewhere from ttyname_r.
+bool terminalName(const char* link, int fd, char* name, std::size_t size) {
   const ssize_t got = ::readlink(link, name, size - 1);
   if (got > 0 && name[0] == '/') {
     name[got] = '\0';
@@ -62,20 +73,79 @@ bool terminalName(int fd, char* name, std::size_t size) {
   return ::ttyname_r(fd, name, size) == 0;
 }
 
-// The terminal opened anew by its name: a description of our own, so that
-// its O_NONBLOCK is ours. O_NOCTTY: it never becomes the controlling
-// terminal; O_NONBLOCK also keeps the open from waiting for a modem line.
-// The device is checked: the name may have gone to another file since.
+// O_NOCTTY: it never becomes the controlling terminal; O_NONBLOCK also
+// keeps the open from waiting for a modem line.
+int openForWriting(const char* path) {
+  return placed(::open(path, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+}
+
+// The terminal opened anew: a description of our own, so that its
+// O_NONBLOCK is ours. /proc/self/fd/N, where it exists, opens the very file
+// that fd is; a name is only a guess (in another mount namespace it may
+// name another terminal, or it may have gone to another file since), kept
+// only when the file it opens is fd's own.
 int ownDescription(int fd) {
-  char name[256];
-  if (!terminalName(fd, name, sizeof name)) return -1;
-  const int own = placed(::open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  char link[32];
+  procLink(fd, link);
+  int own = openForWriting(link);
+  if (own < 0) {
+    char name[256];
+    if (!terminalName(link, fd, name, sizeof name)) return -1;
+    own = openForWriting(name);
+  }
   if (own >= 0 && !sameTerminal(fd, own)) {
     ::close(own);
     return -1;
   }
   return own;
 }
+
+bool passed(const timespec& deadline) {
+  const timespec left = timeLeft(deadline);
+  return left.tv_sec == 0 && left.tv_nsec == 0;
+}
+
+// Whether fd takes output before deadline.
+bool roomBefore(int fd, const timespec& deadline) {
+  while (true) {
+    const timespec left = timeLeft(deadline);
+    timeval wait{left.tv_sec, static_cast<suseconds_t>(left.tv_nsec / 1000)};
+    fd_set writable;
+    FD_ZERO(&writable);
+    FD_SET(fd, &writable);
+    const int ready = ::select(fd + 1, nullptr, &writable, nullptr, &wait);
+    if (ready != -1 || errno != EINTR) return ready > 0;
+  }
+}
+
+// A timer that cuts a blocking write short at deadline (0: none).
+void setTimer(const timespec& left) {
+  itimerval timer{};
+  timer.it_value = {left.tv_sec, static_cast<suseconds_t>(left.tv_nsec / 1000)};
+  ::setitimer(ITIMER_REAL, &timer, nullptr);
+}
+
+// SIGALRM caught, for as long as this lives, by a handler that only
+// interrupts, whatever the program was started with; the timer stopped
+// when it goes.
+class AlarmCaught {
+ public:
+  AlarmCaught() {
+    struct sigaction action {};
+    action.sa_handler = [](int) {};
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGALRM, &action, &saved_);
+  }
+  ~AlarmCaught() {
+    setTimer({});
+    ::sigaction(SIGALRM, &saved_, nullptr);
+  }
+  AlarmCaught(const AlarmCaught&) = delete;
+  AlarmCaught& operator=(const AlarmCaught&) = delete;
+
+ private:
+  struct sigaction saved_ {};
+};
 
 }  // namespace
 
@@ -158,6 +228,34 @@ void OutputWriter::writeAll(std::string_view& rest, SignalService* signals) {
     }
   }
   if (terminal_) signals::noteCutWrite(false);
+}
+
+bool OutputWriter::writeUntil(std::string_view& rest, const timespec& deadline) {
+  const int out = fd();
+  if (out < 0) return rest.empty();
+  if (nonBlocking_) {
+    while (!rest.empty()) {
+      const Written result = writeSome(rest);
+      if (result == Written::failed) break;
+      if (result == Written::full && (passed(deadline) || !roomBefore(out, deadline))) break;
+    }
+    return rest.empty();
+  }
+  const AlarmCaught alarm;
+  while (!rest.empty() && roomBefore(out, deadline)) {
+    // At least a microsecond: a zero timer is none.
+    timespec left = timeLeft(deadline);
+    if (left.tv_sec == 0 && left.tv_nsec < 1000) left.tv_nsec = 1000;
+    setTimer(left);
+    const ssize_t written = ::write(out, rest.data(), rest.size());
+    setTimer({});
+    if (written > 0) {
+      rest.remove_prefix(static_cast<std::size_t>(written));
+    } else if (written == 0 || errno != EINTR || passed(deadline)) {
+      break;
+    }
+  }
+  return rest.empty();
 }
 
 bool OutputWriter::writeAtOnce(std::string_view& rest) {

@@ -10,6 +10,7 @@
 // number of the program's own (a dup) that a signal's handler closes, so
 // that a signal is acted on at once however it meets the write.
 
+#include <ctime>
 #include <string_view>
 
 #include "platform/posix/waiting.h"
@@ -38,6 +39,12 @@ class OutputWriter {
   // Writes as much of rest as the stream takes now, consuming it; true when
   // all of it went. Never waits, so a blocking stream gets nothing.
   bool writeAtOnce(std::string_view& rest);
+  // Writes as much of rest as the stream takes until deadline (on the
+  // monotonic clock), consuming it; true when all of it went. For the last
+  // bytes when nothing can write them later: a blocking stream is written
+  // only while it takes output, each write cut short by a timer at the
+  // deadline, as the crash restore does.
+  bool writeUntil(std::string_view& rest, const timespec& deadline);
 
  private:
   enum class Written { some, full, interrupted, failed };

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <utility>
 
@@ -95,40 +96,68 @@ void Terminal::giveBack() {
 }
 
 void Terminal::endBy(int signal) {
-  // Also in the middle of a stop's give-back, with the modes given back.
+  // Also in the middle of a stop's give-back.
   const bool drew = drawsScreen() || (writing_ && screen_ != nullptr);
-  screenModes_.giveBack(false);
   keysModes_.giveBack(false);
+  std::string_view rest;
+  std::size_t leaveAt = 0;
   if (drew) {
     lastBytes_.assign(unsent_);
     if (!writing_) presenter_.frame(*screen_, lastBytes_);
-    const std::size_t leaveAt = lastBytes_.size();
+    leaveAt = lastBytes_.size();
     presenter_.leave(*screen_, lastBytes_);
-    std::string_view rest(lastBytes_);
-    if (!writer_->writeAtOnce(rest) &&
-        !writeAfterTheEnd(writer_->fd(), writer_->nonBlocking(), rest) &&
-        rest.size() > lastBytes_.size() - leaveAt) {
-      // Nobody to finish the frame: the give-back as far as it goes now,
-      // after a CAN for the sequence that the frame's rest would have ended.
-      lastBytes_.replace(0, leaveAt, 1, cancelSequence);
-      rest = lastBytes_;
-      writer_->writeAtOnce(rest);
+    rest = lastBytes_;
+    writer_->writeAtOnce(rest);
+  }
+  if (!rest.empty()) {
+    // The modes go back now, but where the terminal's output processing
+    // would change what is left, that stays off until it has gone out.
+    const termios& found = screenModes_.found();
+    const bool asSent = outputAlters(found, rest);
+    if (asSent) {
+      screenModes_.giveBackAllButOutput();
+    } else {
+      screenModes_.giveBack(false);
+    }
+    if (writeAfterTheEnd(writer_->fd(), writer_->nonBlocking(), rest, asSent ? &found : nullptr)) {
+      screenModes_.handOver();  // where asSent, the child puts the output's modes back
+    } else {
+      // Nobody to finish the frame: as much as the terminal takes in the
+      // time we would have waited for the writer; where the frame's rest
+      // does not all go, a CAN for the sequence that it would have ended,
+      // then the give-back bytes.
+      const timespec deadline = addNanoseconds(
+          monotonicNow(),
+          std::chrono::duration_cast<std::chrono::nanoseconds>(lastWriterHeadStart).count());
+      if (!writer_->writeUntil(rest, deadline) && rest.size() > lastBytes_.size() - leaveAt) {
+        lastBytes_.replace(0, leaveAt, 1, cancelSequence);
+        rest = lastBytes_;
+        writer_->writeUntil(rest, deadline);
+      }
     }
   }
+  screenModes_.giveBack(false);
   signals::endBy(signal);
 }
 
 void Terminal::giveBackForStop() {
-  const bool drew = drawsScreen();
-  screenModes_.giveBack(false);
   keysModes_.giveBack(false);
-  if (!drew) return;
+  if (!drawsScreen()) {
+    screenModes_.giveBack(false);
+    return;
+  }
   stopBytes_.assign(unsent_);
   unsent_ = {};  // a write under way ends here: its rest is in stopBytes_
   if (!writing_) presenter_.frame(*screen_, stopBytes_);
   presenter_.leave(*screen_, stopBytes_);
   prepareRestore();
-  write(stopBytes_);
+  try {
+    write(stopBytes_);
+  } catch (const ProgramEnd&) {
+    screenModes_.giveBack(false);  // the terminal went away: the modes still go back
+    throw;
+  }
+  screenModes_.giveBack(false);
 }
 
 void Terminal::readSize() {

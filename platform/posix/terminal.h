@@ -44,11 +44,14 @@ class Terminal : public SignalService {
   void take();
   // Termination, stop and continue, resize: what the handlers recorded.
   void actOnSignals();
-  // For a termination: the modes first, which needs no output, then the
-  // rest of a write under way and the give-back bytes, as far as the
-  // terminal takes them now and the rest by a writer that outlives us.
+  // For a termination: the rest of a write under way and the give-back
+  // bytes, as far as the terminal takes them now, and what it does not take
+  // by a writer that outlives us, or without one as far as the terminal
+  // takes it in a short wait; then the modes, so that the bytes go out in
+  // raw mode, untouched by the terminal's output processing (the writer's,
+  // once the terminal reads again, pass through it).
   [[noreturn]] void endBy(int signal);
-  // For a stop: the modes, then the same bytes, waited for; a termination
+  // For a stop: the same bytes, waited for, then the modes; a termination
   // meanwhile ends the run as above.
   void giveBackForStop();
   void readSize();

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/posix/signals.h"
@@ -43,6 +44,21 @@ termios rawModes(termios modes) {
   return modes;
 }
 
+bool outputAlters(const termios& modes, std::string_view bytes) {
+  if ((modes.c_oflag & OPOST) == 0) return false;
+  const tcflag_t flags = modes.c_oflag;
+  return std::ranges::any_of(bytes, [flags](char byte) {
+#ifdef OLCUC
+    if ((flags & OLCUC) != 0 && byte >= 'a' && byte <= 'z') return true;
+#endif
+#if defined(TABDLY) && defined(TAB3)
+    if ((flags & TABDLY) == TAB3 && byte == '\t') return true;  // tabs as spaces
+#endif
+    return (byte == '\r' && (flags & (OCRNL | ONOCR)) != 0) ||
+           (byte == '\n' && (flags & (ONLCR | ONLRET)) != 0);
+  });
+}
+
 TerminalModes::TerminalModes(int fd, int slot, bool showsScreen)
     : fd_(fd), slot_(slot), showsScreen_(showsScreen) {
   int result = 0;
@@ -63,6 +79,18 @@ void TerminalModes::giveBack(bool drain) {
   if (!taken_) return;
   taken_ = false;
   if (!drain || !setModesDrained(fd_, saved_)) setModes(fd_, saved_);
+  signals::disarmEmergency(slot_);
+}
+
+void TerminalModes::giveBackAllButOutput() {
+  if (!taken_) return;
+  termios modes = saved_;
+  modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  setModes(fd_, modes);
+}
+
+void TerminalModes::handOver() {
+  taken_ = false;
   signals::disarmEmergency(slot_);
 }
 

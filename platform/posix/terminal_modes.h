@@ -4,10 +4,15 @@
 
 #include <termios.h>
 
+#include <string_view>
+
 namespace pivrak {
 
 // The raw modes made from the modes found.
 termios rawModes(termios modes);
+// Whether the output processing of modes would change bytes on their way
+// (olcuc's capitals, ocrnl's line feeds for carriage returns, ...).
+bool outputAlters(const termios& modes, std::string_view bytes);
 
 class TerminalModes {
  public:
@@ -26,6 +31,13 @@ class TerminalModes {
   // comes first. Interrupted calls are made again, at once: a signal that
   // came is acted on later.
   void giveBack(bool drain);
+  // The modes as found, but with output processing still off, as raw mode
+  // has it: for bytes that are still to go out as sent. giveBack then puts
+  // the output's modes back, or handOver leaves that to whoever writes
+  // those bytes.
+  void giveBackAllButOutput();
+  void handOver();
+  const termios& found() const { return saved_; }
 
  private:
   int fd_ = -1;

@@ -1,6 +1,7 @@
 """Standard streams that are closed when the program starts: a closed input
 is an input at its end, a closed output is a pipe nobody reads; either way
-the run ends at once and the terminal is given back."""
+the run ends at once and the terminal is given back. An output open only for
+reading, even on the terminal, is as good as closed: nothing is drawn there."""
 
 import unittest
 
@@ -14,7 +15,8 @@ class ClosedStreams(GameTest):
     def test_a_closed_stream_ends_the_run_at_once(self):
         # The descriptors the program opens for itself must not take the
         # closed stream's number and stand in for it.
-        for redirection, title_shown in (("<&-", True), (">&-", False), ("<&- >&-", False)):
+        for redirection, title_shown in (("<&-", True), (">&-", False), ("<&- >&-", False),
+                                         ("1</dev/tty", False)):
             with self.subTest(redirection), \
                     TmuxSession(command=f"{program_command()} {redirection}") as t:
                 self.assertEqual(t.wait_exit(timeout=5.0), 0)

@@ -3,11 +3,15 @@ same, and the terminal, once it reads again, ends up whole: the last screen,
 the cursor shown at the console's place, the colours reset, no sequence left
 open for the shell's next byte. A crash puts the cursor at the console's
 place too, and cancels a frame it cut short. A signal is acted on however
-it meets a blocking write to a pipe that nobody reads.
+it meets a blocking write to a pipe that nobody reads. The writer that
+finishes the frame outlives the session's end: the program may lead its
+session, or run under a leader that ends with it, and the terminal's
+foreground group is hung up then.
 
 The terminal is a pty that the test holds itself, so that it can stop
 reading and play every byte into the terminal model afterwards."""
 
+import itertools
 import os
 import shutil
 import signal
@@ -20,17 +24,11 @@ from pivrak_tests import proc
 from pivrak_tests.game_model import (FAREWELL_STREAM, MARK, PIECE, PLAY_COLUMN, PLAY_CURSOR,
                                      TITLE_STREAM, Play, board_stream, play_stream, played_rows,
                                      read_board_stream, stream_lines)
-from pivrak_tests.player import reach_play
-from pivrak_tests.program import preloaded, start, wait_exit
+from pivrak_tests.player import is_played_screen, reach_play
+from pivrak_tests.program import SESSIONS, preloaded, start, wait_exit
 from pivrak_tests.ptys import MODES, Pty
 from pivrak_tests.terminal_model import ScreenModel
 from pivrak_tests.waiting import wait_for, wait_steady
-
-
-def is_played_screen(play, screen):
-    """A screen of play with the letters as scrambled, the cursor anywhere."""
-    return any(screen == played_rows(Play(play.word, play.shown, position))
-               for position in range(1, len(play.word)))
 
 
 class Base(unittest.TestCase):
@@ -39,8 +37,8 @@ class Base(unittest.TestCase):
         self.addCleanup(terminal.close)
         return terminal
 
-    def start(self, stdin, stdout, library=None, env=None):
-        process = start(stdin, stdout, library, env)
+    def start(self, stdin, stdout, library=None, env=None, **options):
+        process = start(stdin, stdout, library, env, **options)
         self.addCleanup(lambda: process.poll() is None and process.kill())
         return process
 
@@ -53,49 +51,58 @@ class Base(unittest.TestCase):
         self.assertFalse(terminal.model.in_sequence, "a sequence left open")
 
     def assert_nothing_left(self, process, timeout):
-        wait_for(lambda: proc.session_members(process.pid) == [],
+        wait_for(lambda: proc.session_members(process.session) == [],
                  "every process of the run to end", timeout)
 
 
 class EndAfterAStall(Base):
     def test_a_termination_ends_at_once_and_the_terminal_ends_up_whole(self):
         for mode, preload in MODES:
-            for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
-                with self.subTest(mode=mode, signal=signal.Signals(number).name):
-                    terminal = self.terminal()
-                    process = self.start(terminal.slave, terminal.slave, preloaded(self, preload))
-                    play = reach_play(terminal)
-                    terminal.stall()
-                    os.kill(process.pid, number)
-                    self.assertEqual(wait_exit(process, 1.0), -number)
-                    self.assert_whole(terminal, lambda screen: is_played_screen(play, screen))
-                    self.assert_nothing_left(process, 3.0)
+            for session in SESSIONS:
+                for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+                    with self.subTest(mode=mode, session=session,
+                                      signal=signal.Signals(number).name):
+                        self.end_after_a_stall(preloaded(self, preload), session, number)
+
+    def end_after_a_stall(self, library, session, number):
+        terminal = self.terminal()
+        process = self.start(terminal.slave, terminal.slave, library, session=session)
+        play = reach_play(terminal)
+        terminal.stall()
+        os.kill(process.pid, number)
+        self.assertEqual(wait_exit(process, 1.0), -number)
+        self.assert_whole(terminal, lambda screen: is_played_screen(play, screen))
+        self.assert_nothing_left(process, 3.0)
 
     def test_a_termination_during_a_stop_that_waits_for_the_terminal(self):
         # Another writer fills the terminal while the game waits for a key:
-        # the stop's give-back waits for it, a termination does not.
+        # the stop's give-back waits for it (the modes go back after it), a
+        # termination does not.
         terminal = self.terminal()
         found = terminal.modes()
         process = self.start(terminal.slave, terminal.slave)
         play = reach_play(terminal)
         terminal.fill()  # bytes that the model does not show
         os.kill(process.pid, signal.SIGTSTP)
-        wait_for(lambda: terminal.modes() == found, "the modes given back", 3.0)
+        wait_for(lambda: proc.waits_to_write(process.pid) is not False,
+                 "the give-back to wait for the terminal", 3.0)
         os.kill(process.pid, signal.SIGTERM)
         self.assertEqual(wait_exit(process, 1.0), -signal.SIGTERM)
+        self.assertEqual(terminal.modes(), found, "the modes given back")
         self.assert_whole(terminal, lambda screen: screen == played_rows(play))
         self.assert_nothing_left(process, 3.0)
 
     def test_the_writer_left_behind_ends_on_a_hang_up_or_in_a_bounded_time(self):
-        for ending in ("hang-up", "time"):
-            with self.subTest(ending):
+        for ending, session in (("hang-up", SESSIONS[0]), ("time", SESSIONS[0]),
+                                ("hang-up", SESSIONS[1]), ("time", SESSIONS[2])):
+            with self.subTest(ending=ending, session=session):
                 terminal = self.terminal()
-                process = self.start(terminal.slave, terminal.slave)
+                process = self.start(terminal.slave, terminal.slave, session=session)
                 reach_play(terminal)
                 terminal.stall()
                 os.kill(process.pid, signal.SIGTERM)
                 wait_exit(process, 1.0)
-                self.assertNotEqual(proc.session_members(process.pid), [],
+                self.assertNotEqual(proc.session_members(process.session), [],
                                     "nothing left to finish the frame")
                 if ending == "hang-up":
                     terminal.hang_up()
@@ -106,12 +113,47 @@ class EndAfterAStall(Base):
                     self.assertGreater(time.monotonic() - started, 5.0, "gave up early")
 
 
+class NoChild(Base):
+    """No process can be made (fork fails): what the terminal takes in a
+    short wait is all that goes, and the program still ends at once."""
+
+    def libraries(self, preload):
+        return [library for library in (preloaded(self, "fork_fails"), preloaded(self, preload))
+                if library is not None]
+
+    def test_a_termination_on_a_terminal_that_reads_gives_it_back(self):
+        for mode, preload in MODES:
+            with self.subTest(mode):
+                terminal = self.terminal()
+                process = self.start(terminal.slave, terminal.slave, self.libraries(preload))
+                play = reach_play(terminal)
+                os.kill(process.pid, signal.SIGTERM)
+                self.assertEqual(wait_exit(process, 1.0), -signal.SIGTERM)
+                self.assert_whole(terminal, lambda screen: screen == played_rows(play))
+
+    def test_a_termination_on_a_terminal_that_takes_nothing_ends_at_once(self):
+        for mode, preload in MODES:
+            with self.subTest(mode):
+                terminal = self.terminal()
+                found = terminal.modes()
+                process = self.start(terminal.slave, terminal.slave, self.libraries(preload))
+                reach_play(terminal)
+                terminal.stall()
+                os.kill(process.pid, signal.SIGTERM)
+                self.assertEqual(wait_exit(process, 1.0), -signal.SIGTERM)
+                self.assertEqual(terminal.modes(), found, "the modes given back")
+                self.assert_nothing_left(process, 1.0)
+
+
 class Crash(Base):
     def test_a_crash_in_play_shows_the_cursor_at_the_consoles_place(self):
-        for number in (signal.SIGSEGV, signal.SIGBUS, signal.SIGTERM):
-            with self.subTest(signal=signal.Signals(number).name):
+        # Through standard output's own description too: the restore is
+        # written there when the terminal takes output.
+        for (mode, preload), number in itertools.product(
+                MODES, (signal.SIGSEGV, signal.SIGBUS, signal.SIGTERM)):
+            with self.subTest(mode=mode, signal=signal.Signals(number).name):
                 terminal = self.terminal()
-                process = self.start(terminal.slave, terminal.slave)
+                process = self.start(terminal.slave, terminal.slave, preloaded(self, preload))
                 play = reach_play(terminal)
                 os.kill(process.pid, number)
                 self.assertEqual(wait_exit(process, 2.0), -number)

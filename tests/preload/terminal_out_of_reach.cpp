@@ -1,10 +1,12 @@
 // Preloaded by the tests: a terminal's device file cannot be opened, as
 // where it is out of reach (a terminal of another user's, a container, a
-// chroot). The program cannot open a description of its own then.
+// chroot). The program cannot open a description of its own then, neither
+// by the name nor through /proc/self/fd, which checks the same permissions.
 
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdarg>
@@ -12,8 +14,17 @@
 
 namespace {
 
-bool namesATerminal(const char* path) {
+bool terminalPath(const char* path) {
   return std::strncmp(path, "/dev/pts/", 9) == 0 || std::strncmp(path, "/dev/tty", 8) == 0;
+}
+
+bool namesATerminal(const char* path) {
+  if (std::strncmp(path, "/proc/", 6) == 0 || std::strncmp(path, "/dev/fd/", 8) == 0) {
+    // A link to an open file: where it leads.
+    char target[256] = {};
+    return ::readlink(path, target, sizeof target - 1) > 0 && terminalPath(target);
+  }
+  return terminalPath(path);
 }
 
 using Open = int (*)(const char*, int, ...);

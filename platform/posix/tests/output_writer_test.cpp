@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "console/program_end.h"
+#include "platform/posix/waiting.h"
 
 namespace pivrak {
 namespace {
@@ -97,6 +98,36 @@ TEST(OutputWriter, ATerminalIsWrittenThroughADescriptionOfItsOwnThatNeverWaits) 
     EXPECT_GT(rest.size(), 0U);
   }
   EXPECT_EQ(::fcntl(terminal, F_GETFL), flags);
+  ::close(terminal);
+  ::close(master);
+}
+
+TEST(OutputWriter, TheLastBytesThroughABlockingWriterWaitNoLongerThanTheirDeadline) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const int terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  {
+    OutputWriter writer(terminal, false);
+    ASSERT_FALSE(writer.nonBlocking());
+    // Full, then some room again, less than what follows: a write that
+    // blocks once it has filled that room, which the timer cuts short.
+    const int other = ::open(::ptsname(master), O_WRONLY | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(other, 0);
+    const std::string block = pattern(4096);
+    while (::write(other, block.data(), block.size()) > 0) {
+    }
+    ::close(other);
+    char room[8192];
+    EXPECT_GT(::read(master, room, sizeof room), 0);
+    const std::string sent = pattern(std::size_t{1} << 20);
+    std::string_view rest = sent;
+    EXPECT_FALSE(writer.writeUntil(rest, addNanoseconds(monotonicNow(), 20'000'000)));
+    EXPECT_LT(rest.size(), sent.size());
+    EXPECT_GT(rest.size(), 0U);
+  }
   ::close(terminal);
   ::close(master);
 }

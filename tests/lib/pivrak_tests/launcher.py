@@ -1,6 +1,7 @@
 """The launcher that a tmux session starts in its pane, around the program:
 
-    launcher.py [--job DIR [--keep-terminal]] [--input FIFO] [--ignore-hangup] COMMAND
+    launcher.py [--job DIR [--keep-terminal] | --lead FD] [--input FIFO] [--ignore-hangup]
+                COMMAND
 
 It runs the shell command COMMAND (which execs the program) without core
 dumps and with the signals that Python ignores at their defaults; with
@@ -8,10 +9,14 @@ standard input from a FIFO (--input) and with SIGHUP ignored as nohup leaves
 it (--ignore-hangup). With --job the program runs as a job of a job-control
 shell, so that a stop really stops it (without one the kernel drops stop
 signals for the pane's orphaned process group); it records the job's pid in
-DIR/job and how often it stopped in DIR/stops. Standard output stays the
-pane's terminal, and the launcher ends the way the program ended (its
-status, or death by its signal), so the session's wrapper sees what a shell
-would.
+DIR/job and how often it stopped in DIR/stops. With --lead the launcher
+leads a session that the program's terminal controls (its starter made it
+so) and runs the program as its child in its own process group, the
+terminal's foreground group, as "script -c" and "ssh -t" do: it writes the
+program's pid to FD and ends as soon as the program does, so that the
+kernel hangs up that group then. Standard output stays the pane's
+terminal, and the launcher ends the way the program ended (its status, or
+death by its signal), so the session's wrapper sees what a shell would.
 """
 
 import os
@@ -23,17 +28,24 @@ import sys
 _HERE = os.path.abspath(__file__)
 
 
-def launch_command(command, job_dir=None, keep_terminal=False, input_path=None,
-                   ignore_hangup=False):
-    """The shell words that start `command` under the launcher."""
+def launch_words(command, job_dir=None, keep_terminal=False, input_path=None,
+                 ignore_hangup=False, lead_fd=None):
+    """The words that start `command` under the launcher."""
     words = [sys.executable, _HERE]
     if job_dir is not None:
         words += ["--job", job_dir] + (["--keep-terminal"] if keep_terminal else [])
+    if lead_fd is not None:
+        words += ["--lead", str(lead_fd)]
     if input_path is not None:
         words += ["--input", input_path]
     if ignore_hangup:
         words.append("--ignore-hangup")
-    return " ".join(shlex.quote(word) for word in words + [command])
+    return words + [command]
+
+
+def launch_command(command, **options):
+    """The shell words that start `command` under the launcher."""
+    return " ".join(shlex.quote(word) for word in launch_words(command, **options))
 
 
 def _record(job_dir, name, value):
@@ -112,8 +124,20 @@ def _run_job(job_dir, keep_terminal, command, input_path, ignore_hangup):
     _end_like(status)
 
 
+def _lead(pid_fd, command, input_path, ignore_hangup):
+    """The session's leader, with the program as its child: ends with it."""
+    child = os.fork()
+    if child == 0:
+        os.close(pid_fd)
+        _exec(command, input_path, ignore_hangup)
+    os.write(pid_fd, str(child).encode())
+    os.close(pid_fd)
+    _, status = os.waitpid(child, 0)
+    _end_like(status)
+
+
 def main(args):
-    job_dir = input_path = None
+    job_dir = input_path = lead_fd = None
     keep_terminal = ignore_hangup = False
     while args[0].startswith("--"):
         option, args = args[0], args[1:]
@@ -123,6 +147,8 @@ def main(args):
             ignore_hangup = True
         elif option == "--job":
             job_dir, args = args[0], args[1:]
+        elif option == "--lead":
+            lead_fd, args = int(args[0]), args[1:]
         elif option == "--input":
             input_path, args = args[0], args[1:]
         else:
@@ -131,6 +157,8 @@ def main(args):
     resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
     if job_dir is not None:
         _run_job(job_dir, keep_terminal, args[0], input_path, ignore_hangup)
+    elif lead_fd is not None:
+        _lead(lead_fd, args[0], input_path, ignore_hangup)
     else:
         _exec(args[0], input_path, ignore_hangup)
 

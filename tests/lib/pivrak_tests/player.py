@@ -60,6 +60,13 @@ def reach_play(terminal, key="x", keys=None):
     return wait_play(terminal, play)
 
 
+def is_played_screen(play, screen):
+    """A screen of play with the letters as scrambled, the cursor anywhere:
+    what keys typed at a terminal that stalls may have left."""
+    return any(screen == played_rows(Play(play.word, play.shown, position))
+               for position in range(1, len(play.word)))
+
+
 def results_up(rows):
     return (SECONDS_ROW.fullmatch(rows[RESULT_ROW - 1]) is not None
             and rows[RESULT_ROW + 1].endswith("Moves/Sec."))

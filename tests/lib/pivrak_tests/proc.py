@@ -150,6 +150,17 @@ def waits_without_deadline(pid):
     return timeout is not None and call[timeout] == 0 and state(pid) == "S"
 
 
+def waits_to_write(pid):
+    """True when the process sleeps in a select that watches for room to
+    write (its fourth argument, the write set, is given). None where the
+    kernel does not tell."""
+    try:
+        call = _system_call(pid)
+    except OSError:
+        return None
+    return bool(call) and call[0] in (SELECT, PSELECT6) and call[3] != 0 and state(pid) == "S"
+
+
 def io_counts(pid):
     """(bytes read, bytes written) by read and write calls so far."""
     fields = dict(line.split(": ") for line in _read(f"/proc/{pid}/io").splitlines())

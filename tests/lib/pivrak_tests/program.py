@@ -1,16 +1,20 @@
-"""The built program and the ways a test starts it: its shell words, with a
-preload library of the build's (tests/preload) that gives it a hostile
-system; a process of its own on descriptors the test chose; a shell script
-of the test's own around it."""
+"""The built program and the ways a test starts it: its shell words, with
+preload libraries of the build's (tests/preload) that give it a hostile
+system; a process of its own on descriptors the test chose, in one of three
+session shapes; a shell script of the test's own around it."""
 
 import atexit
+import fcntl
 import os
 import shlex
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
+import termios
 
+from pivrak_tests.launcher import launch_words
 from pivrak_tests.waiting import Timeout, wait_for
 
 
@@ -54,8 +58,10 @@ def _asan_options():
 
 
 def preload_environment(library):
-    """The variables that start the program with the library preloaded."""
-    return {"LD_PRELOAD": library, "ASAN_OPTIONS": _asan_options()}
+    """The variables that start the program with the library (or a list of
+    libraries) preloaded."""
+    libraries = [library] if isinstance(library, str) else library
+    return {"LD_PRELOAD": ":".join(libraries), "ASAN_OPTIONS": _asan_options()}
 
 
 def program_command(library=None):
@@ -74,17 +80,69 @@ def default_signals():
     signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
 
 
-def start(stdin, stdout, library=None, env=None, stderr=subprocess.DEVNULL):
+# The sessions a program started by start() runs in. OWN_SESSION: one of its
+# own with no controlling terminal, as under a shell its job has one it does
+# not lead: nothing hangs up the terminal when it ends. LEADER: it leads a
+# session whose controlling terminal is its standard input, as the process
+# that a terminal (or "tmux new") starts does: when it ends, the kernel
+# hangs up the terminal's foreground group. UNDER_LEADER: a leader of such a
+# session runs it as its child and ends with it, as "script -c" and
+# "ssh -t" do.
+OWN_SESSION, LEADER, UNDER_LEADER = "own session", "leader", "under a leader"
+SESSIONS = (OWN_SESSION, LEADER, UNDER_LEADER)
+
+
+def _lead_terminal():
+    """In the child, after its setsid: standard input becomes the session's
+    controlling terminal."""
+    default_signals()
+    fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+
+
+class _Led:
+    """The program under a leader (launcher.py --lead): the pid is the
+    program's own, the status the leader's, which ends as the program did."""
+
+    def __init__(self, leader, pid):
+        self.leader, self.pid, self.session = leader, pid, leader.pid
+
+    def poll(self):
+        return self.leader.poll()
+
+    def wait(self, timeout=None):
+        return self.leader.wait(timeout)
+
+    def kill(self):
+        for pid in (self.pid, self.leader.pid):
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+
+
+def start(stdin, stdout, library=None, env=None, stderr=subprocess.DEVNULL,
+          session=OWN_SESSION):
     """The program, its standard streams as given (descriptors, or
-    subprocess's constants), in a session of its own with no controlling
-    terminal, as under a shell its job has one it does not lead: nothing
-    hangs up the terminal when it ends."""
+    subprocess's constants), in the session shape asked for (above). The
+    process's `session` is the session's id."""
     full_env = dict(os.environ)
     if library is not None:
         full_env.update(preload_environment(library))
     full_env.update(env or {})
-    return subprocess.Popen([binary()], stdin=stdin, stdout=stdout, stderr=stderr,
-                            start_new_session=True, env=full_env, preexec_fn=default_signals)
+    if session == UNDER_LEADER:
+        reader, writer = os.pipe()
+        leader = subprocess.Popen(
+            launch_words("exec " + shlex.quote(binary()), lead_fd=writer),
+            stdin=stdin, stdout=stdout, stderr=stderr, start_new_session=True, env=full_env,
+            preexec_fn=_lead_terminal, pass_fds=[writer])
+        os.close(writer)
+        with os.fdopen(reader) as pid:
+            return _Led(leader, int(pid.read()))
+    process = subprocess.Popen(
+        [binary()], stdin=stdin, stdout=stdout, stderr=stderr, start_new_session=True,
+        env=full_env, preexec_fn=_lead_terminal if session == LEADER else default_signals)
+    process.session = process.pid
+    return process
 
 
 def wait_exit(process, timeout):
