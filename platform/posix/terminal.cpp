@@ -151,6 +151,14 @@ void Terminal::giveBackForStop() {
   if (!writing_) presenter_.frame(*screen_, stopBytes_);
   presenter_.leave(*screen_, stopBytes_);
   prepareRestore();
+  // The modes go back at once, for a terminal that is not reading may take
+  // the bytes only much later; where its output processing would change
+  // them, that stays off until they have gone out.
+  if (outputAlters(screenModes_.found(), stopBytes_)) {
+    screenModes_.giveBackAllButOutput();
+  } else {
+    screenModes_.giveBack(false);
+  }
   try {
     write(stopBytes_);
   } catch (const ProgramEnd&) {
