@@ -1,6 +1,5 @@
 #include "console/run_time_error_report.h"
 
-#include <string>
 #include <string_view>
 
 namespace pivrak {
@@ -26,12 +25,6 @@ void putReportText(const RunTimeError& error, Put put) {
   put("PIVRAK  ");
   put(" at address ");
   put(formatErrorAddress(error));  // short enough to need no memory
-}
-
-std::string reportText(const RunTimeError& error) {
-  std::string text;
-  putReportText(error, [&text](std::string_view piece) { text += piece; });
-  return text;
 }
 
 // Piece by piece: the report itself takes no memory, as when memory has
