@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <csignal>
-#include <utility>
 
 #include "console/program_end.h"
 #include "platform/posix/last_writer.h"
@@ -24,18 +23,6 @@ bool sameDevice(int a, int b) {
   struct stat second {};
   return ::fstat(a, &first) == 0 && ::fstat(b, &second) == 0 && first.st_rdev == second.st_rdev;
 }
-
-// A flag that is true for as long as the guard lives.
-class Raised {
- public:
-  explicit Raised(bool& flag) : flag_(flag) { flag_ = true; }
-  ~Raised() { flag_ = false; }
-  Raised(const Raised&) = delete;
-  Raised& operator=(const Raised&) = delete;
-
- private:
-  bool& flag_;
-};
 
 }  // namespace
 
@@ -60,7 +47,6 @@ Terminal::Terminal(OutputWriter* screen, int keysFd) : writer_(screen), keysFd_(
   restore_.reserve(signals::restoreCapacity);
   if (screenModes_.valid()) signals::setScreenOutput(writer_->fd(), writer_->nonBlocking());
   signals::install();
-  installed_ = true;
   readSize();
   take();
 }
@@ -73,14 +59,14 @@ void Terminal::take() {
 }
 
 void Terminal::giveBack() {
-  if (!installed_) return;
+  if (!held()) return;
   if (drawsScreen()) {
     frame_.clear();
     presenter_.frame(*screen_, frame_);  // what was written reaches the terminal
     presenter_.leave(*screen_, frame_);
     prepareRestore();
     try {
-      write(frame_);
+      writeFrame(frame_);
     } catch (const ProgramEnd&) {
       // The terminal is gone; only the modes are left to give back.
     }
@@ -89,21 +75,26 @@ void Terminal::giveBack() {
   keysModes_.giveBack(true);
   // For good: from now on signals act as they would have without us.
   signals::uninstall();
-  installed_ = false;
+  screenModes_ = {};
+  keysModes_ = {};
   screen_ = nullptr;
   // A termination that came while the terminals were given back.
   if (const int signal = signals::termination(); signal != 0) signals::endBy(signal);
 }
 
-void Terminal::endBy(int signal) {
-  // Also in the middle of a stop's give-back.
-  const bool drew = drawsScreen() || (writing_ && screen_ != nullptr);
+void Terminal::endBy(int signal, const std::string_view* unsent) {
+  // Also in the middle of a stop's give-back, with the modes given back.
+  const bool drew = drawsScreen() || (unsent != nullptr && screen_ != nullptr);
   keysModes_.giveBack(false);
   std::string_view rest;
   std::size_t leaveAt = 0;
   if (drew) {
-    lastBytes_.assign(unsent_);
-    if (!writing_) presenter_.frame(*screen_, lastBytes_);
+    if (unsent != nullptr) {
+      lastBytes_.assign(*unsent);
+    } else {
+      lastBytes_.clear();
+      presenter_.frame(*screen_, lastBytes_);
+    }
     leaveAt = lastBytes_.size();
     presenter_.leave(*screen_, lastBytes_);
     rest = lastBytes_;
@@ -140,15 +131,20 @@ void Terminal::endBy(int signal) {
   signals::endBy(signal);
 }
 
-void Terminal::giveBackForStop() {
+void Terminal::giveBackForStop(std::string_view* unsent) {
   keysModes_.giveBack(false);
   if (!drawsScreen()) {
     screenModes_.giveBack(false);
     return;
   }
-  stopBytes_.assign(unsent_);
-  unsent_ = {};  // a write under way ends here: its rest is in stopBytes_
-  if (!writing_) presenter_.frame(*screen_, stopBytes_);
+  if (unsent != nullptr) {
+    // A write under way ends here: its rest goes out with the give-back.
+    stopBytes_.assign(*unsent);
+    *unsent = {};
+  } else {
+    stopBytes_.clear();
+    presenter_.frame(*screen_, stopBytes_);
+  }
   presenter_.leave(*screen_, stopBytes_);
   prepareRestore();
   // The modes go back at once, for a terminal that is not reading may take
@@ -160,7 +156,7 @@ void Terminal::giveBackForStop() {
     screenModes_.giveBack(false);
   }
   try {
-    write(stopBytes_);
+    writeForStop(stopBytes_);
   } catch (const ProgramEnd&) {
     screenModes_.giveBack(false);  // the terminal went away: the modes still go back
     throw;
@@ -192,53 +188,46 @@ void Terminal::discardKeys() const {
 }
 
 void Terminal::service() {
-  if (!installed_) return;
-  if (servicing_) {
-    // Within a stop's give-back, which waits for the terminal: a
-    // termination cannot wait with it; the rest is looked at after.
-    if (signals::takeWoken()) {
-      lookAgain_ = true;
-      if (const int signal = signals::termination(); signal != 0) endBy(signal);
-    }
-    return;
-  }
-  while (signals::takeWoken() || std::exchange(lookAgain_, false)) actOnSignals();
+  if (!held()) return;
   // Repaint now: the program may be waiting for input that is not the
-  // terminal's, with nothing else to draw for a while. Not in the middle of
-  // a write: the next present draws it all.
-  if (repaint_ && !writing_) {
-    repaint_ = false;
-    if (drawsScreen()) draw(*screen_);
-  }
+  // terminal's, with nothing else to draw for a while.
+  if (actOnSignals(nullptr) && drawsScreen()) draw(*screen_);
 }
 
-void Terminal::actOnSignals() {
-  const Raised servicing(servicing_);
-  if (const int signal = signals::termination(); signal != 0) endBy(signal);
-  if (signals::stopWanted()) {
-    giveBackForStop();
-    signals::stopNow();
+bool Terminal::actOnSignals(std::string_view* unsent) {
+  bool drawAnew = false;
+  for (bool look = signals::takeWoken(); look;) {
+    if (const int signal = signals::termination(); signal != 0) endBy(signal, unsent);
+    // What came while a stop's give-back was written is looked at after it.
+    const bool stopped = signals::stopWanted();
+    if (stopped) {
+      giveBackForStop(unsent);
+      signals::stopNow();
+    }
+    if (signals::takeContinued()) {
+      // Whatever ran meanwhile may have changed the modes and the screen.
+      take();
+      discardKeys();
+      readSize();
+      presenter_.invalidate();
+      drawAnew = true;
+    }
+    if (signals::takeResized()) {
+      readSize();
+      drawAnew = true;
+    }
+    look = signals::takeWoken() || stopped;
   }
-  if (signals::takeContinued()) {
-    // Whatever ran meanwhile may have changed the modes and the screen.
-    take();
-    discardKeys();
-    readSize();
-    presenter_.invalidate();
-    repaint_ = true;
-  }
-  if (signals::takeResized()) {
-    readSize();
-    repaint_ = true;
-  }
+  return drawAnew;
 }
 
 void Terminal::draw(const Screen& screen) {
-  frame_.clear();
-  presenter_.frame(screen, frame_);
-  if (frame_.empty()) return;
-  prepareRestore();
-  write(frame_);
+  do {
+    frame_.clear();
+    presenter_.frame(screen, frame_);
+    if (frame_.empty()) return;
+    prepareRestore();
+  } while (writeFrame(frame_) && drawsScreen());
 }
 
 void Terminal::prepareRestore() {
@@ -249,19 +238,29 @@ void Terminal::prepareRestore() {
   restoredColumn_ = screen_->cursorColumn();
 }
 
-void Terminal::write(std::string_view bytes) {
-  struct Writing {
-    Terminal& terminal;
-    explicit Writing(Terminal& t) : terminal(t) { terminal.writing_ = true; }
-    ~Writing() {
-      terminal.writing_ = false;
-      terminal.unsent_ = {};
+bool Terminal::writeFrame(std::string_view bytes) {
+  using Written = OutputWriter::Written;
+  bool drawAnew = false;
+  for (Written result = writer_->write(bytes); result != Written::all;
+       result = writer_->write(bytes)) {
+    drawAnew = actOnSignals(&bytes) || drawAnew;
+    // SIGXFSZ comes with EFBIG: the signal, acted on above, ends the run.
+    if (result == Written::gone) throw ProgramEnd{};
+  }
+  return drawAnew;
+}
+
+void Terminal::writeForStop(std::string_view bytes) {
+  using Written = OutputWriter::Written;
+  for (Written result = writer_->write(bytes); result != Written::all;
+       result = writer_->write(bytes)) {
+    // A termination cannot wait with the stop; the signal flags that the
+    // look leaves are acted on once the stop has been taken.
+    if (signals::takeWoken()) {
+      if (const int signal = signals::termination(); signal != 0) endBy(signal, &bytes);
     }
-    Writing(const Writing&) = delete;
-    Writing& operator=(const Writing&) = delete;
-  } writing(*this);
-  unsent_ = bytes;
-  writer_->writeAll(unsent_, this);
+    if (result == Written::gone) throw ProgramEnd{};
+  }
 }
 
 }  // namespace pivrak

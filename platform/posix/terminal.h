@@ -40,41 +40,49 @@ class Terminal : public SignalService {
   void giveBack();
 
  private:
+  // The terminals are ours, from the start until giveBack.
+  bool held() const { return screenModes_.valid() || keysModes_.valid(); }
   bool drawsScreen() const { return screenModes_.taken() && screen_ != nullptr; }
   void take();
-  // Termination, stop and continue, resize: what the handlers recorded.
-  void actOnSignals();
-  // For a termination: the rest of a write under way and the give-back
-  // bytes, as far as the terminal takes them now, and what it does not take
-  // by a writer that outlives us, or without one as far as the terminal
-  // takes it in a short wait; then the modes, so that the bytes go out in
-  // raw mode, untouched by the terminal's output processing (the writer's,
-  // once the terminal reads again, pass through it).
-  [[noreturn]] void endBy(int signal);
+  // Acts on what the handlers recorded, for as long as more comes meanwhile:
+  // a termination, a stop and a continue, a resize. unsent: the rest of a
+  // frame that is being written, or null; a stop sends it with its
+  // give-back and empties it. Returns whether the screen is to be drawn
+  // anew (a continue or a resize came).
+  bool actOnSignals(std::string_view* unsent);
+  // For a termination: the rest of a write under way (unsent, else a frame
+  // of what changed) and the give-back bytes, as far as the terminal takes
+  // them now, and what it does not take by a writer that outlives us, or
+  // without one as far as the terminal takes it in a short wait; then the
+  // modes, so that the bytes go out in raw mode, untouched by the
+  // terminal's output processing (the writer's, once the terminal reads
+  // again, pass through it).
+  [[noreturn]] void endBy(int signal, const std::string_view* unsent);
   // For a stop: the same bytes, waited for, then the modes; a termination
   // meanwhile ends the run as above.
-  void giveBackForStop();
+  void giveBackForStop(std::string_view* unsent);
   void readSize();
+  // Draws what changed, and the whole screen again while signals that came
+  // during the write ask for it.
   void draw(const Screen& screen);
   // What a crash would put back now.
   void prepareRestore();
-  void write(std::string_view bytes);
+  // Writes a frame, acting on signals as they come; returns whether the
+  // screen is to be drawn anew.
+  bool writeFrame(std::string_view bytes);
+  // Writes the stop's give-back, acting only on a termination meanwhile:
+  // what else came waits until the stop has been taken.
+  void writeForStop(std::string_view bytes);
 
   OutputWriter* writer_;
   TerminalModes screenModes_;
   TerminalModes keysModes_;  // only when the keys come from another terminal
   int keysFd_;
-  bool installed_ = false;  // signals caught, terminals ours until giveBack
-  bool servicing_ = false;
-  bool lookAgain_ = false;  // signals came while servicing: look at them after
-  bool writing_ = false;
-  bool repaint_ = false;
   Presenter presenter_;
   const Screen* screen_ = nullptr;
   std::string frame_;
-  std::string_view unsent_;  // the rest of the bytes being written
-  std::string stopBytes_;    // giveBackForStop's own, so as not to touch frame_
-  std::string lastBytes_;    // endBy's own
+  std::string stopBytes_;  // giveBackForStop's own, so as not to touch frame_
+  std::string lastBytes_;  // endBy's own
   std::string restore_;
   int restoredRow_ = 0;  // the model's cursor that restore_ places
   int restoredColumn_ = 0;
