@@ -11,7 +11,8 @@
 #include <cstddef>
 #include <cstring>
 
-#include "platform/posix/signals.h"
+#include "platform/posix/crash_restore.h"
+#include "platform/posix/signal_wait.h"
 #include "platform/posix/waiting.h"
 
 namespace pivrak {
@@ -212,7 +213,7 @@ OutputWriter::Written OutputWriter::write(std::string_view& rest) {
     const std::size_t size = rest.size();
     const Step step = writeSome(rest);
     // Part of it out: a crash now has a sequence to cancel.
-    if (terminal_ && rest.size() != size && !rest.empty()) signals::noteCutWrite(true);
+    if (terminal_ && rest.size() != size && !rest.empty()) crashrestore::noteCutWrite(true);
     switch (step) {
       case Step::wrote: break;
       case Step::full:
@@ -222,7 +223,7 @@ OutputWriter::Written OutputWriter::write(std::string_view& rest) {
       case Step::gone: return Written::gone;
     }
   }
-  if (terminal_) signals::noteCutWrite(false);
+  if (terminal_) crashrestore::noteCutWrite(false);
   return Written::all;
 }
 

@@ -8,6 +8,7 @@
 #include <csignal>
 
 #include "console/program_end.h"
+#include "platform/posix/crash_restore.h"
 #include "platform/posix/last_writer.h"
 #include "platform/posix/signals.h"
 
@@ -44,8 +45,8 @@ Terminal::Terminal(OutputWriter* screen, int keysFd) : writer_(screen), keysFd_(
   frame_.reserve(Presenter::largestFrame);
   stopBytes_.reserve(256);
   lastBytes_.reserve(256);
-  restore_.reserve(signals::restoreCapacity);
-  if (screenModes_.valid()) signals::setScreenOutput(writer_->fd(), writer_->nonBlocking());
+  restore_.reserve(crashrestore::capacity);
+  if (screenModes_.valid()) crashrestore::setScreenOutput(writer_->fd(), writer_->nonBlocking());
   signals::install();
   readSize();
   take();
@@ -79,7 +80,7 @@ void Terminal::giveBack() {
   keysModes_ = {};
   screen_ = nullptr;
   // A termination that came while the terminals were given back.
-  if (const int signal = signals::termination(); signal != 0) signals::endBy(signal);
+  if (const int signal = signals::takeEvents().termination; signal != 0) signals::endBy(signal);
 }
 
 void Terminal::endBy(int signal, const std::string_view* unsent) {
@@ -131,11 +132,11 @@ void Terminal::endBy(int signal, const std::string_view* unsent) {
   signals::endBy(signal);
 }
 
-void Terminal::giveBackForStop(std::string_view* unsent) {
+bool Terminal::giveBackForStop(std::string_view* unsent) {
   keysModes_.giveBack(false);
   if (!drawsScreen()) {
     screenModes_.giveBack(false);
-    return;
+    return false;
   }
   if (unsent != nullptr) {
     // A write under way ends here: its rest goes out with the give-back.
@@ -155,13 +156,15 @@ void Terminal::giveBackForStop(std::string_view* unsent) {
   } else {
     screenModes_.giveBack(false);
   }
+  bool resized = false;
   try {
-    writeForStop(stopBytes_);
+    resized = writeForStop(stopBytes_);
   } catch (const ProgramEnd&) {
     screenModes_.giveBack(false);  // the terminal went away: the modes still go back
     throw;
   }
   screenModes_.giveBack(false);
+  return resized;
 }
 
 void Terminal::readSize() {
@@ -196,15 +199,17 @@ void Terminal::service() {
 
 bool Terminal::actOnSignals(std::string_view* unsent) {
   bool drawAnew = false;
-  for (bool look = signals::takeWoken(); look;) {
-    if (const int signal = signals::termination(); signal != 0) endBy(signal, unsent);
-    // What came while a stop's give-back was written is looked at after it.
-    const bool stopped = signals::stopWanted();
-    if (stopped) {
-      giveBackForStop(unsent);
+  for (signals::Events events = signals::takeEvents(); events.any();
+       events = signals::takeEvents()) {
+    if (events.termination != 0) endBy(events.termination, unsent);
+    if (events.stop) {
+      // A resize while the give-back was written is acted on below; the
+      // continue that ends the stop is told by the next look.
+      events.resized = giveBackForStop(unsent) || events.resized;
       signals::stopNow();
+      events.continued = false;
     }
-    if (signals::takeContinued()) {
+    if (events.continued) {
       // Whatever ran meanwhile may have changed the modes and the screen.
       take();
       discardKeys();
@@ -212,11 +217,10 @@ bool Terminal::actOnSignals(std::string_view* unsent) {
       presenter_.invalidate();
       drawAnew = true;
     }
-    if (signals::takeResized()) {
+    if (events.resized) {
       readSize();
       drawAnew = true;
     }
-    look = signals::takeWoken() || stopped;
   }
   return drawAnew;
 }
@@ -233,7 +237,7 @@ void Terminal::draw(const Screen& screen) {
 void Terminal::prepareRestore() {
   restore_.clear();
   presenter_.restore(*screen_, restore_);
-  signals::prepareRestore(restore_);
+  crashrestore::prepare(restore_);
   restoredRow_ = screen_->cursorRow();
   restoredColumn_ = screen_->cursorColumn();
 }
@@ -250,17 +254,19 @@ bool Terminal::writeFrame(std::string_view bytes) {
   return drawAnew;
 }
 
-void Terminal::writeForStop(std::string_view bytes) {
+bool Terminal::writeForStop(std::string_view bytes) {
   using Written = OutputWriter::Written;
+  bool resized = false;
   for (Written result = writer_->write(bytes); result != Written::all;
        result = writer_->write(bytes)) {
-    // A termination cannot wait with the stop; the signal flags that the
-    // look leaves are acted on once the stop has been taken.
-    if (signals::takeWoken()) {
-      if (const int signal = signals::termination(); signal != 0) endBy(signal, &bytes);
-    }
+    // A termination cannot wait with the stop. The stop itself is in hand,
+    // and the continue that ends it is told again once it is taken.
+    const signals::Events events = signals::takeEvents();
+    if (events.termination != 0) endBy(events.termination, &bytes);
+    resized = resized || events.resized;
     if (result == Written::gone) throw ProgramEnd{};
   }
+  return resized;
 }
 
 }  // namespace pivrak

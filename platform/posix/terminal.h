@@ -59,8 +59,8 @@ class Terminal : public SignalService {
   // again, pass through it).
   [[noreturn]] void endBy(int signal, const std::string_view* unsent);
   // For a stop: the same bytes, waited for, then the modes; a termination
-  // meanwhile ends the run as above.
-  void giveBackForStop(std::string_view* unsent);
+  // meanwhile ends the run as above. Returns whether a resize came meanwhile.
+  bool giveBackForStop(std::string_view* unsent);
   void readSize();
   // Draws what changed, and the whole screen again while signals that came
   // during the write ask for it.
@@ -70,9 +70,9 @@ class Terminal : public SignalService {
   // Writes a frame, acting on signals as they come; returns whether the
   // screen is to be drawn anew.
   bool writeFrame(std::string_view bytes);
-  // Writes the stop's give-back, acting only on a termination meanwhile:
-  // what else came waits until the stop has been taken.
-  void writeForStop(std::string_view bytes);
+  // Writes the stop's give-back, acting only on a termination meanwhile;
+  // returns whether a resize came, for after the stop.
+  bool writeForStop(std::string_view bytes);
 
   OutputWriter* writer_;
   TerminalModes screenModes_;

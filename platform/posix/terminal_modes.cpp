@@ -6,7 +6,8 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/posix/signals.h"
+#include "platform/posix/crash_restore.h"
+#include "platform/posix/signal_wait.h"
 
 namespace pivrak {
 
@@ -69,7 +70,7 @@ TerminalModes::TerminalModes(int fd, int slot, bool showsScreen)
 
 void TerminalModes::takeRaw() {
   if (!valid_) return;
-  signals::armEmergency(slot_, fd_, saved_, showsScreen_);
+  crashrestore::arm(slot_, fd_, saved_, showsScreen_);
   // TCSANOW, not TCSAFLUSH: keys typed ahead of the start stay queued.
   setModes(fd_, rawModes(saved_));
   taken_ = true;
@@ -79,7 +80,7 @@ void TerminalModes::giveBack(bool drain) {
   if (!taken_) return;
   taken_ = false;
   if (!drain || !setModesDrained(fd_, saved_)) setModes(fd_, saved_);
-  signals::disarmEmergency(slot_);
+  crashrestore::disarm(slot_);
 }
 
 void TerminalModes::giveBackAllButOutput() {
@@ -91,7 +92,7 @@ void TerminalModes::giveBackAllButOutput() {
 
 void TerminalModes::handOver() {
   taken_ = false;
-  signals::disarmEmergency(slot_);
+  crashrestore::disarm(slot_);
 }
 
 }  // namespace pivrak
