@@ -13,9 +13,8 @@ namespace {
 
 struct Emergency {
   volatile std::sig_atomic_t armed = 0;
-  int fd = -1;
+  const PutBack* terminal = nullptr;
   bool showsScreen = false;
-  termios modes{};
 };
 Emergency emergencies[2];
 volatile std::sig_atomic_t screenOutputFd = -1;
@@ -74,7 +73,7 @@ void onCrash(int signal) {
   for (Emergency& emergency : emergencies) {
     if (emergency.armed == 0) continue;
     emergency.armed = 0;
-    ::tcsetattr(emergency.fd, TCSANOW, &emergency.modes);
+    emergency.terminal->putBack();
     if (emergency.showsScreen) writeRestore();
   }
   // The handler was reset to the default: the signal ends the process.
@@ -111,11 +110,10 @@ void release() {
   }
 }
 
-void arm(int slot, int fd, const termios& modes, bool showsScreen) {
+void arm(int slot, const PutBack& terminal, bool showsScreen) {
   Emergency& emergency = emergencies[slot];
   emergency.armed = 0;
-  emergency.fd = fd;
-  emergency.modes = modes;
+  emergency.terminal = &terminal;
   emergency.showsScreen = showsScreen;
   emergency.armed = 1;
 }

@@ -1,10 +1,9 @@
 #pragma once
-// What a crash handler puts back at once, on a stack of its own: the
-// terminals' modes as found, and on the screen's terminal a restore that
-// the main path prepared whenever it changed (the cursor placed at the
-// console's cursor, the colours reset, the cursor shown).
-
-#include <termios.h>
+// What a crash handler puts back at once, on a stack of its own: each
+// terminal as it was found (through what the terminal's own interface arms
+// it with), and on the screen's terminal a restore that the main path
+// prepared whenever it changed (the cursor placed at the console's cursor,
+// the colours reset, the cursor shown).
 
 #include <cstddef>
 #include <string_view>
@@ -17,10 +16,17 @@ namespace pivrak::crashrestore {
 void catchCrashes();
 void release();
 
-// A terminal's modes to put back: slot 0 for the terminal that shows the
-// screen, slot 1 for a second one the keys come from; on the screen's
-// terminal the prepared restore is written too.
-void arm(int slot, int fd, const termios& modes, bool showsScreen);
+// What puts one terminal back as it was found. It runs in the crash
+// handler, so it does only what is async-signal-safe.
+class PutBack {
+ public:
+  virtual ~PutBack() = default;
+  virtual void putBack() const = 0;
+};
+// A terminal to put back, which must stay until disarm: slot 0 for the
+// terminal that shows the screen, slot 1 for a second one the keys come
+// from; on the screen's terminal the prepared restore is written after it.
+void arm(int slot, const PutBack& terminal, bool showsScreen);
 void disarm(int slot);
 // Where the restore is written: fd, and whether writes to it never block (a
 // description of the program's own); a blocking one is written only when

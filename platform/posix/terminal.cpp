@@ -111,7 +111,9 @@ void Terminal::endBy(int signal, const std::string_view* unsent) {
     } else {
       screenModes_.giveBack(false);
     }
-    if (writeAfterTheEnd(writer_->fd(), writer_->nonBlocking(), rest, asSent ? &found : nullptr)) {
+    const OutputModesBack outputBack(found);
+    if (writeAfterTheEnd(writer_->fd(), writer_->nonBlocking(), rest,
+                         asSent ? &outputBack : nullptr)) {
       screenModes_.handOver();  // where asSent, the child puts the output's modes back
     } else {
       // Nobody to finish the frame: as much as the terminal takes in the

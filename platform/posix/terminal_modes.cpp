@@ -70,10 +70,20 @@ TerminalModes::TerminalModes(int fd, int slot, bool showsScreen)
 
 void TerminalModes::takeRaw() {
   if (!valid_) return;
-  crashrestore::arm(slot_, fd_, saved_, showsScreen_);
+  crashrestore::arm(slot_, *this, showsScreen_);
   // TCSANOW, not TCSAFLUSH: keys typed ahead of the start stay queued.
   setModes(fd_, rawModes(saved_));
   taken_ = true;
+}
+
+void TerminalModes::putBack() const { ::tcsetattr(fd_, TCSANOW, &saved_); }
+
+void OutputModesBack::afterWrite(int fd) const {
+  termios now{};
+  if (::tcgetattr(fd, &now) != 0) return;
+  if (now.c_oflag != (found_.c_oflag & ~static_cast<tcflag_t>(OPOST))) return;
+  now.c_oflag = found_.c_oflag;
+  ::tcsetattr(fd, TCSANOW, &now);
 }
 
 void TerminalModes::giveBack(bool drain) {
