@@ -5,7 +5,7 @@
 // the waits unblock the signals for the wait alone (pselect's mask), and a
 // blocking call is cut short by a handler that closes its descriptor
 // (signal_wait.h holds what the waits and those calls need). The main path
-// takes the events and acts on them (Terminal). The one exception is a
+// takes the events and acts on them (Session). The one exception is a
 // crash, where a prepared restore runs in the handler (crash_restore.h).
 
 namespace pivrak::signals {

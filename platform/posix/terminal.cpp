@@ -7,10 +7,9 @@
 #include <chrono>
 #include <csignal>
 
-#include "console/program_end.h"
 #include "platform/posix/crash_restore.h"
 #include "platform/posix/last_writer.h"
-#include "platform/posix/signals.h"
+#include "platform/posix/waiting.h"
 
 namespace pivrak {
 
@@ -39,7 +38,7 @@ Terminal::Terminal(OutputWriter* screen, int keysFd) : writer_(screen), keysFd_(
   if (keysFd >= 0 && !(screenModes_.valid() && sameDevice(screenModes_.fd(), keysFd))) {
     keysModes_ = TerminalModes(keysFd, 1, false);
   }
-  if (!screenModes_.valid() && !keysModes_.valid()) return;
+  if (!held()) return;
   // Every frame fits without allocating: the report of memory run out
   // draws as any other screen, and the give-back always goes out.
   frame_.reserve(Presenter::largestFrame);
@@ -47,43 +46,62 @@ Terminal::Terminal(OutputWriter* screen, int keysFd) : writer_(screen), keysFd_(
   lastBytes_.reserve(256);
   restore_.reserve(crashrestore::capacity);
   if (screenModes_.valid()) crashrestore::setScreenOutput(writer_->fd(), writer_->nonBlocking());
-  signals::install();
-  readSize();
-  take();
 }
-
-Terminal::~Terminal() { giveBack(); }
 
 void Terminal::take() {
   screenModes_.takeRaw();
   keysModes_.takeRaw();
 }
 
-void Terminal::giveBack() {
-  if (!held()) return;
-  if (drawsScreen()) {
-    frame_.clear();
-    presenter_.frame(*screen_, frame_);  // what was written reaches the terminal
-    presenter_.leave(*screen_, frame_);
-    prepareRestore();
-    try {
-      writeFrame(frame_);
-    } catch (const ProgramEnd&) {
-      // The terminal is gone; only the modes are left to give back.
-    }
+void Terminal::takeAgain() {
+  take();
+  discardKeys();
+  readSize();
+  presenter_.invalidate();
+}
+
+void Terminal::readSize() {
+  winsize size{};
+  if (screenModes_.valid() && ::ioctl(screenModes_.fd(), TIOCGWINSZ, &size) == 0 &&
+      size.ws_row > 0 && size.ws_col > 0) {
+    presenter_.resize(size.ws_row, size.ws_col);
   }
+}
+
+void Terminal::discardKeys() const {
+  if (keysFd_ >= 0) ::tcflush(keysFd_, TCIFLUSH);
+}
+
+std::string_view Terminal::frame() {
+  frame_.clear();
+  presenter_.frame(*screen_, frame_);
+  if (!frame_.empty()) prepareRestore();
+  return frame_;
+}
+
+void Terminal::followCursor() {
+  if (screen_->cursorRow() != restoredRow_ || screen_->cursorColumn() != restoredColumn_) {
+    prepareRestore();
+  }
+}
+
+std::string_view Terminal::leave() {
+  frame_.clear();
+  presenter_.frame(*screen_, frame_);  // what was written reaches the terminal
+  presenter_.leave(*screen_, frame_);
+  prepareRestore();
+  return frame_;
+}
+
+void Terminal::giveBackModes() {
   screenModes_.giveBack(true);
   keysModes_.giveBack(true);
-  // For good: from now on signals act as they would have without us.
-  signals::uninstall();
   screenModes_ = {};
   keysModes_ = {};
   screen_ = nullptr;
-  // A termination that came while the terminals were given back.
-  if (const int signal = signals::takeEvents().termination; signal != 0) signals::endBy(signal);
 }
 
-void Terminal::endBy(int signal, const std::string_view* unsent) {
+void Terminal::giveBackForTermination(const std::string_view* unsent) {
   // Also in the middle of a stop's give-back, with the modes given back.
   const bool drew = drawsScreen() || (unsent != nullptr && screen_ != nullptr);
   keysModes_.giveBack(false);
@@ -131,17 +149,15 @@ void Terminal::endBy(int signal, const std::string_view* unsent) {
     }
   }
   screenModes_.giveBack(false);
-  signals::endBy(signal);
 }
 
-bool Terminal::giveBackForStop(std::string_view* unsent) {
+std::string_view Terminal::giveBackForStop(std::string_view* unsent) {
   keysModes_.giveBack(false);
   if (!drawsScreen()) {
     screenModes_.giveBack(false);
-    return false;
+    return {};
   }
   if (unsent != nullptr) {
-    // A write under way ends here: its rest goes out with the give-back.
     stopBytes_.assign(*unsent);
     *unsent = {};
   } else {
@@ -158,83 +174,10 @@ bool Terminal::giveBackForStop(std::string_view* unsent) {
   } else {
     screenModes_.giveBack(false);
   }
-  bool resized = false;
-  try {
-    resized = writeForStop(stopBytes_);
-  } catch (const ProgramEnd&) {
-    screenModes_.giveBack(false);  // the terminal went away: the modes still go back
-    throw;
-  }
-  screenModes_.giveBack(false);
-  return resized;
+  return stopBytes_;
 }
 
-void Terminal::readSize() {
-  winsize size{};
-  if (screenModes_.valid() && ::ioctl(screenModes_.fd(), TIOCGWINSZ, &size) == 0 &&
-      size.ws_row > 0 && size.ws_col > 0) {
-    presenter_.resize(size.ws_row, size.ws_col);
-  }
-}
-
-void Terminal::present(const Screen& screen) {
-  screen_ = &screen;
-  service();
-  if (!drawsScreen()) return;
-  draw(screen);
-  // A hidden cursor's moves are not drawn, but a crash puts it back there.
-  if (screen.cursorRow() != restoredRow_ || screen.cursorColumn() != restoredColumn_) {
-    prepareRestore();
-  }
-}
-
-void Terminal::discardKeys() const {
-  if (keysFd_ >= 0) ::tcflush(keysFd_, TCIFLUSH);
-}
-
-void Terminal::service() {
-  if (!held()) return;
-  // Repaint now: the program may be waiting for input that is not the
-  // terminal's, with nothing else to draw for a while.
-  if (actOnSignals(nullptr) && drawsScreen()) draw(*screen_);
-}
-
-bool Terminal::actOnSignals(std::string_view* unsent) {
-  bool drawAnew = false;
-  for (signals::Events events = signals::takeEvents(); events.any();
-       events = signals::takeEvents()) {
-    if (events.termination != 0) endBy(events.termination, unsent);
-    if (events.stop) {
-      // A resize while the give-back was written is acted on below; the
-      // continue that ends the stop is told by the next look.
-      events.resized = giveBackForStop(unsent) || events.resized;
-      signals::stopNow();
-      events.continued = false;
-    }
-    if (events.continued) {
-      // Whatever ran meanwhile may have changed the modes and the screen.
-      take();
-      discardKeys();
-      readSize();
-      presenter_.invalidate();
-      drawAnew = true;
-    }
-    if (events.resized) {
-      readSize();
-      drawAnew = true;
-    }
-  }
-  return drawAnew;
-}
-
-void Terminal::draw(const Screen& screen) {
-  do {
-    frame_.clear();
-    presenter_.frame(screen, frame_);
-    if (frame_.empty()) return;
-    prepareRestore();
-  } while (writeFrame(frame_) && drawsScreen());
-}
+void Terminal::stopWritten() { screenModes_.giveBack(false); }
 
 void Terminal::prepareRestore() {
   restore_.clear();
@@ -242,33 +185,6 @@ void Terminal::prepareRestore() {
   crashrestore::prepare(restore_);
   restoredRow_ = screen_->cursorRow();
   restoredColumn_ = screen_->cursorColumn();
-}
-
-bool Terminal::writeFrame(std::string_view bytes) {
-  using Written = OutputWriter::Written;
-  bool drawAnew = false;
-  for (Written result = writer_->write(bytes); result != Written::all;
-       result = writer_->write(bytes)) {
-    drawAnew = actOnSignals(&bytes) || drawAnew;
-    // SIGXFSZ comes with EFBIG: the signal, acted on above, ends the run.
-    if (result == Written::gone) throw ProgramEnd{};
-  }
-  return drawAnew;
-}
-
-bool Terminal::writeForStop(std::string_view bytes) {
-  using Written = OutputWriter::Written;
-  bool resized = false;
-  for (Written result = writer_->write(bytes); result != Written::all;
-       result = writer_->write(bytes)) {
-    // A termination cannot wait with the stop. The stop itself is in hand,
-    // and the continue that ends it is told again once it is taken.
-    const signals::Events events = signals::takeEvents();
-    if (events.termination != 0) endBy(events.termination, &bytes);
-    resized = resized || events.resized;
-    if (result == Written::gone) throw ProgramEnd{};
-  }
-  return resized;
 }
 
 }  // namespace pivrak

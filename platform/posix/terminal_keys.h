@@ -60,7 +60,7 @@ class TerminalKeys : public KeySource {
   using Clock = std::chrono::steady_clock;
 
   // input: the terminal's bytes; signals: acted on before each look (the
-  // terminal's service); output: flushed before a wait for bytes (null when
+  // session's service); output: flushed before a wait for bytes (null when
   // it needs none); now: the clock that the sequence wait is measured on.
   TerminalKeys(TerminalInput& input, SignalService& signals, StreamBuffer* output,
                std::function<Clock::time_point()> now = Clock::now)
