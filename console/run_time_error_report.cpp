@@ -28,12 +28,6 @@ void putReportText(const RunTimeError& error, Put put) {
   put(formatErrorAddress(error));  // short enough to need no memory
 }
 
-std::string reportText(const RunTimeError& error) {
-  std::string text;
-  putReportText(error, [&text](std::string_view piece) { text += piece; });
-  return text;
-}
-
 // Piece by piece: the report itself takes no memory, as when memory has
 // run out.
 void writeReportText(TextConsole& console, const RunTimeError& error) {
