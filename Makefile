@@ -14,7 +14,8 @@
 # windows, test-windows, package-windows; make web, test-web (and web-run).
 
 # The platforms, from platform/platforms.list: for each NAME and FIELD of its
-# head, NAME.FIELD holds the field ("-" is empty). The first line is the host.
+# head, NAME.FIELD holds the field ("-" is empty). The host's is the one that
+# names no system.
 PLATFORM_FIELDS := name system build toolchain compiler tidy test package artefacts
 PLATFORM_LINES := $(shell sed -n 's/[[:space:]]\{1,\}/|/g; /^[^#|]/p' platform/platforms.list)
 # $(call read-fields,FIELDS,VALUES,NAME): NAME.FIELD := VALUE, pair by pair.
@@ -23,8 +24,8 @@ read-fields = $(if $(1),$(eval $(3).$(firstword $(1)) := $(filter-out -,$(firstw
 $(foreach line,$(PLATFORM_LINES),$(call \
   read-fields,$(PLATFORM_FIELDS),$(subst |, ,$(line)),$(firstword $(subst |, ,$(line)))))
 PLATFORMS := $(foreach line,$(PLATFORM_LINES),$(firstword $(subst |, ,$(line))))
-HOST_PLATFORM := $(firstword $(PLATFORMS))
-CROSS_PLATFORMS := $(wordlist 2,99,$(PLATFORMS))
+HOST_PLATFORM := $(firstword $(foreach name,$(PLATFORMS),$(if $($(name).system),,$(name))))
+CROSS_PLATFORMS := $(filter-out $(HOST_PLATFORM),$(PLATFORMS))
 
 BUILD ?= $($(HOST_PLATFORM).build)
 SANITIZE_BUILD ?= build-sanitize
@@ -165,9 +166,11 @@ missing-packages:
 upper = $(shell echo $(1) | tr a-z- A-Z_)
 
 # $(call if-installed,NAME,TARGET): a shell command that makes TARGET where
-# the compiler of platform NAME is installed, and says so where it is not.
-if-installed = if command -v $($(1).compiler) >/dev/null; then $(MAKE) --no-print-directory $(2); \
-  else echo "$(2) skipped: no $($(1).compiler)"; fi
+# the compiler of platform NAME is installed (or it names none), and says so
+# where it is not.
+if-installed = $(if $($(1).compiler),if command -v $($(1).compiler) >/dev/null; then \
+  $(MAKE) --no-print-directory $(2); else echo "$(2) skipped: no $($(1).compiler)"; fi,$(MAKE) \
+  --no-print-directory $(2))
 
 # Every platform's own part: what its build, tests and packages need beyond
 # what the template below gives them (platform/NAME/platform.mk).

@@ -24,7 +24,7 @@ jobs=${2:-2}
 # of platform/platforms.list names in its build folder.
 artefacts=()
 targets=()
-mapfile -t platforms < <(grep -v '^[[:space:]]*\(#\|$\)' platform/platforms.list)
+mapfile -t platforms < <(grep '^[^#[:space:]]' platform/platforms.list)
 for platform in "${platforms[@]}"; do
   read -r name system build toolchain compiler tidy test package shipped <<<"$platform"
   targets+=("$name")
