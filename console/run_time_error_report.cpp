@@ -1,5 +1,6 @@
 #include "console/run_time_error_report.h"
 
+#include <string>
 #include <string_view>
 
 namespace pivrak {
@@ -34,13 +35,6 @@ std::string reportText(const RunTimeError& error) {
 }
 
 }  // namespace
-
-std::string runTimeErrorLine(const RunTimeError& error) {
-  std::string line(lineEnd);
-  line += reportText(error);
-  line += lineEnd;
-  return line;
-}
 
 void putRunTimeErrorLine(const RunTimeError& error, void (*put)(std::string_view)) {
   put(lineEnd);

@@ -1,7 +1,6 @@
 #pragma once
 // The report that a run-time error ends the program with.
 
-#include <string>
 #include <string_view>
 
 #include "console/run_time_error.h"
@@ -14,9 +13,8 @@ namespace pivrak {
 void reportRunTimeError(TextConsole& console, const RunTimeError& error);
 
 // The report's line without a console (memory ran out before it existed):
-// the message and the place between two CR LF line ends.
-std::string runTimeErrorLine(const RunTimeError& error);
-// The same line handed to put piece by piece, taking no memory.
+// the message and the place between two CR LF line ends, handed to put piece
+// by piece, taking no memory.
 void putRunTimeErrorLine(const RunTimeError& error, void (*put)(std::string_view));
 
 }  // namespace pivrak

@@ -22,10 +22,10 @@
 #include "console/number_format.h"
 #include "console/run_time_error.h"
 #include "console/screen.h"
-#include "console/stream_buffer.h"
 #include "console/text_console.h"
 #include "console/text_value.h"
 #include "fuzz/fuzz_check.h"
+#include "tests/unit/console_fakes.h"
 
 namespace {
 
@@ -70,47 +70,25 @@ bool sameCells(const Screen& a, const Screen& b) {
 
 const Screen blankScreen;
 
-// The console's surroundings. No key is ever polled and no pause taken.
-class NoKeys : public pivrak::KeySource {
- public:
-  TextValue pollKey(bool /*idle*/) override { return {}; }
-  void discardPending() override {}
-  bool isTerminal() const override { return true; }
-};
+// The console's surroundings: no key is ever polled and no pause taken, and
+// printed text goes to the terminal's output or, with toStream, to a
+// redirected standard output's. One set serves every input, the output
+// emptied at the start of each: a fresh stream buffer costs a 64 KiB
+// allocation, as much as running a short input.
+struct Surroundings {
+  pivrak::testkit::ScriptedKeys keys;
+  pivrak::testkit::RecordingOutput screenOutput{/*toStream=*/false};
+  pivrak::testkit::RecordingOutput streamOutput{/*toStream=*/true};
+  pivrak::testkit::RecordingPause pause;
 
-class NoPause : public pivrak::StepPause {
- public:
-  void pauseSteps(std::uint32_t /*steps*/) override {}
-};
-
-// The terminal, or with toStream a redirected standard output. One stream
-// buffer serves every input, emptied at the start of each: a fresh one costs
-// a 64 KiB allocation, as much as running a short input.
-class Output : public pivrak::ConsoleOutput {
- public:
-  explicit Output(bool toStream) : toStream_(toStream) {
-    shared().buffer.flush();
-    shared().sent.clear();
-  }
-  void present(const Screen& /*screen*/) override {}
-  pivrak::StreamBuffer* stream() override { return toStream_ ? &shared().buffer : nullptr; }
-  bool isTerminal() const override { return !toStream_; }
-  // Everything printed in this input, the buffered rest included.
-  static const std::string& written() {
-    shared().buffer.flush();
-    return shared().sent;
-  }
-
- private:
-  struct Shared {
-    std::string sent;
-    pivrak::StreamBuffer buffer{[this](std::string_view bytes) { sent.append(bytes); }};
-  };
-  static Shared& shared() {
-    static Shared instance;
+  static Surroundings& forInput(bool toStream) {
+    static Surroundings instance;
+    instance.output(toStream).forget();
     return instance;
   }
-  bool toStream_;
+  pivrak::testkit::RecordingOutput& output(bool toStream) {
+    return toStream ? streamOutput : screenOutput;
+  }
 };
 
 // The number that an item text such as " 1.5E-07 " or "-.01 " shows: the
@@ -146,7 +124,10 @@ void checkNumberItem(float x, std::string_view item) {
 
 class Run {
  public:
-  explicit Run(bool toStream) : output_(toStream), toStream_(toStream) {}
+  explicit Run(bool toStream)
+      : surroundings_(Surroundings::forInput(toStream)),
+        output_(surroundings_.output(toStream)),
+        toStream_(toStream) {}
 
   void start() {
     // A mark on row 25, which only clearing and the report may take away.
@@ -195,7 +176,7 @@ class Run {
   pivrak::TextConsole& console() { return console_; }
   const Screen& screen() const { return console_.screen(); }
   // Everything printed to the stream so far, the buffered rest included.
-  static const std::string& stream() { return Output::written(); }
+  const std::string& stream() const { return output_.written(); }
 
   // On a stream a carriage return in a text would pass for a line end.
   std::uint8_t code(std::uint8_t byte) const { return toStream_ && byte == '\r' ? '~' : byte; }
@@ -456,10 +437,9 @@ class Run {
     row25_[static_cast<std::size_t>(column - 1)] = pivrak::Cell{code, Screen::attribute};
   }
 
-  NoKeys keys_;
-  Output output_;
-  NoPause pause_;
-  pivrak::TextConsole console_{keys_, output_, pause_};
+  Surroundings& surroundings_;
+  pivrak::testkit::RecordingOutput& output_;
+  pivrak::TextConsole console_{surroundings_.keys, output_, surroundings_.pause};
   bool toStream_;
   std::size_t streamLineStart_ = 0;
   PrintStart printStart_;  // where the print being checked started

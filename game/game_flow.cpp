@@ -3,9 +3,9 @@
 #include "console/numeric.h"
 #include "console/text_console.h"
 #include "game/play_board.h"
+#include "game/quit_pause_end.h"
 #include "game/score_report.h"
 #include "game/scrambler.h"
-#include "game/shared_steps.h"
 #include "game/word_list.h"
 
 namespace pivrak {

@@ -4,8 +4,8 @@
 #include "console/numeric.h"
 #include "console/text_console.h"
 #include "game/board_layout.h"
+#include "game/quit_pause_end.h"
 #include "game/scrambler.h"
-#include "game/shared_steps.h"
 
 namespace pivrak {
 

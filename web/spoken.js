@@ -2,12 +2,13 @@
 // pivrak.js before page.js: the screen's rows in words that a screen reader
 // speaks well. It reads only what the grid shows, as a sighted player does.
 //
-// A screen is said as parts: the title with its lines; the word; the
-// scrambled word spelled; the play row spelled with the pair under the
-// marks; every other row of text as it stands (the prompt, the report's
-// lines, the farewell). Rules of dashes, the attract loop's pieces and the
-// letters of the reveal are drawn, not said. Of each screen only the parts
-// that the screen before it did not have are said: a move that changed
+// A screen is said as parts: the title with its lines; the word, as a word
+// and spelled; the scrambled word spelled; the play row spelled, with the
+// place of the marks by the number of the letter under their left half and
+// the pair under them; every other row of text as it stands (the prompt, the
+// report's lines, the farewell). Rules of dashes, the attract loop's pieces
+// and the letters of the reveal are drawn, not said. Of each screen only the
+// parts that the screen before it did not have are said: a move that changed
 // nothing says nothing.
 
 Module.makeNarrator = (() => {
@@ -63,14 +64,19 @@ Module.makeNarrator = (() => {
       const word = row.indexOf(wordLabel);
       const arrangement = row.indexOf(scrambledLabel);
       if (word >= 0) {
-        parts.push(`Your word is ${row.slice(word + wordLabel.length).trim()}.`);
+        const letters = row.slice(word + wordLabel.length).trim();
+        parts.push(`Your word is ${letters}, spelled ${spelled(letters)}.`);
       } else if (arrangement >= 0) {
         scrambled = row.slice(arrangement + scrambledLabel.length).trim();
         parts.push(`The scrambled word is ${spelled(scrambled)}.`);
       } else if (i > 0 && i + 1 < rows.length && markAt(rows[i - 1]) >= 0 &&
           markAt(rows[i - 1]) === markAt(rows[i + 1]) && row.trim() !== '') {
+        // The marks' place counted from the row's first letter, as a player
+        // counts along the word.
         const at = markAt(rows[i - 1]);
-        parts.push(`${spelled(row.trim())}, cursor on ${spelled(row.slice(at, at + 2))}`);
+        const place = at - row.search(/\S/) + 1;
+        parts.push(`${spelled(row.trim())}, cursor at letter ${place}, ` +
+            `on ${spelled(row.slice(at, at + 2))}`);
         read[i - 1] = read[i + 1] = true;
       } else if (scrambled !== null && row.trim() !== '' && scrambled.startsWith(row.trim())) {
         // The reveal's letters, said once they are all in play.

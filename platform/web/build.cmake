@@ -6,6 +6,9 @@ add_link_options(-fexceptions)
 
 # The program is the page, a static folder of index.html, pivrak.js and
 # pivrak.wasm. Asyncify lets the game's loops sleep while the browser runs.
+# Beside them, what lets the page be installed and play offline: its app
+# manifest, the icons drawn for it, offline.js, which registers the service
+# worker, and the worker, written last with the hash of all the others.
 function(pivrak_platform_program target)
   set(page ${CMAKE_BINARY_DIR}/page)
   set(web ${PROJECT_SOURCE_DIR}/web)
@@ -15,7 +18,29 @@ function(pivrak_platform_program target)
   set_target_properties(${target} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${page}
     LINK_DEPENDS "${web}/spoken.js;${web}/page.js")
-  configure_file(${web}/index.html ${page}/index.html COPYONLY)
+  foreach(name index.html offline.js manifest.webmanifest)
+    configure_file(${web}/${name} ${page}/${name} COPYONLY)
+  endforeach()
+
+  find_package(Python3 COMPONENTS Interpreter REQUIRED)
+  set(here ${CMAKE_CURRENT_FUNCTION_LIST_DIR})
+  set(icons icon-192.png icon-512.png)
+  list(TRANSFORM icons PREPEND ${page}/ OUTPUT_VARIABLE icon_files)
+  add_custom_command(OUTPUT ${icon_files}
+    COMMAND ${Python3_EXECUTABLE} ${here}/draw_icons.py ${page} 192 512
+    DEPENDS ${here}/draw_icons.py VERBATIM)
+
+  # The files the worker keeps, in the order its hash lists them.
+  set(kept index.html pivrak.js pivrak.wasm offline.js manifest.webmanifest ${icons})
+  list(JOIN kept " " kept_names)
+  add_custom_command(OUTPUT ${page}/service_worker.js
+    COMMAND ${CMAKE_COMMAND} -DPAGE=${page} -DTEMPLATE=${web}/service_worker.js
+            "-DFILES=${kept_names}" -P ${here}/stamp_service_worker.cmake
+    DEPENDS ${target} $<TARGET_FILE:${target}> ${page}/index.html ${page}/offline.js
+            ${page}/manifest.webmanifest ${icon_files} ${web}/service_worker.js
+            ${here}/stamp_service_worker.cmake
+    VERBATIM)
+  add_custom_target(${target}_offline ALL DEPENDS ${page}/service_worker.js)
 endfunction()
 
 # The unit tests under node (the cross-compiling emulator) as one test,

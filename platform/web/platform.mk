@@ -1,6 +1,7 @@
 # The page's part of the Makefile, beside what its line of platforms.list
 # gives it (make web, test-web, lint-web):
-#   make web        build index.html, pivrak.js, pivrak.wasm in $(WEB_BUILD)/page
+#   make web        build index.html, pivrak.js, pivrak.wasm and the offline
+#                   files in $(WEB_BUILD)/page
 #   make web-run    serve the page on 127.0.0.1:$(WEB_PORT)
 #   make test-web   the unit tests under node, then the page in chromium
 #   make bench-web  the page's CPU while it waits (bench/bench_idle.mjs)
@@ -10,12 +11,12 @@ WEB_PORT ?= 8080
 WEB_ENV := NODE_PATH=$${NODE_PATH:-/usr/share/nodejs}
 WEB_CONFIGURE := -DCMAKE_CROSSCOMPILING_EMULATOR=node
 
-# The browser tests' packages (playwright-core), from npm into
-# tests/web/node_modules, again whenever the lock file changes.
-WEB_TEST_MODULES := tests/web/node_modules/.package-lock.json
-$(WEB_TEST_MODULES): tests/web/package.json tests/web/package-lock.json
-	cd tests/web && npm ci --no-audit --no-fund
-WEB_TEST_NEEDS := $(WEB_TEST_MODULES)
+# The browser tests' modules (playwright-core, axe-core), from npm into
+# tests/web/node_modules, again when one is missing or of another version.
+.PHONY: web-test-modules
+web-test-modules:
+	@(cd tests/web && npm ls >/dev/null 2>&1) || (cd tests/web && npm ci --no-audit --no-fund)
+WEB_TEST_NEEDS := web-test-modules
 
 .PHONY: web-run bench-web
 web-run: web
@@ -23,7 +24,7 @@ web-run: web
 	@python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)/page
 
 WEB_BENCH := bench-web
-bench-web: web $(WEB_TEST_MODULES)
+bench-web: web web-test-modules
 	node bench/bench_idle.mjs $(WEB_BUILD)/page
 
 # emscripten, node and npm, chromium for the browser test, and its font.

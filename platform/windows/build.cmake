@@ -7,8 +7,10 @@ function(pivrak_platform_program target)
 endfunction()
 
 # The unit tests as one test (one wine process for all of them), the
-# end-to-end tests of pivrak.exe in tmux. One wine prefix inside the build
-# folder is made before them and its wine server ended after them.
+# end-to-end tests of pivrak.exe in tmux and in a console window. One wine
+# prefix inside the build folder, with an X display of its own where Xvfb is
+# at hand, is made before them, and its wine server and display are ended
+# after them.
 function(pivrak_platform_tests target)
   set(units ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/tests)
   target_sources(${target} PRIVATE
@@ -26,8 +28,13 @@ function(pivrak_platform_tests target)
   set(wine_environment "PIVRAK_WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix")
 
   add_test(NAME windows.wine_prefix COMMAND ${wine} --prepare)
+  # An X display of the prefix's own, for the console window's test; none
+  # where the machine has no Xvfb. Ended with the wine server.
+  add_test(NAME windows.wine_display COMMAND ${wine} --start-display)
   add_test(NAME windows.wine_stop COMMAND ${wine} --stop)
   set_tests_properties(windows.wine_prefix PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
+  set_tests_properties(windows.wine_display PROPERTIES FIXTURES_SETUP wine TIMEOUT 60
+    DEPENDS windows.wine_prefix)
   set_tests_properties(windows.wine_stop PROPERTIES FIXTURES_CLEANUP wine)
 
   add_test(NAME windows.unit COMMAND ${wine} $<TARGET_FILE:${target}>)
@@ -44,7 +51,7 @@ function(pivrak_platform_tests target)
   set_tests_properties(windows.package PROPERTIES ENVIRONMENT
     "PIVRAK_WINDOWS_BINARY=$<TARGET_FILE:pivrak>;PIVRAK_WINDOWS_BUILD=${CMAKE_BINARY_DIR};PIVRAK_VERSION=${PROJECT_VERSION};${PIVRAK_TEST_KIT};PYTHONDONTWRITEBYTECODE=1")
 
-  foreach(test windows.wine_prefix windows.wine_stop windows.unit windows.e2e)
+  foreach(test windows.wine_prefix windows.wine_display windows.wine_stop windows.unit windows.e2e)
     set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT ${wine_environment})
   endforeach()
 endfunction()

@@ -1,7 +1,5 @@
 #include "platform/windows/console_session.h"
 
-#include "platform/windows/control_events.h"
-
 namespace pivrak {
 
 class ConsoleSession::Locked {

@@ -10,16 +10,17 @@
 #include "console/screen.h"
 #include "console/text_console.h"
 #include "platform/windows/cell_painter.h"
+#include "platform/windows/control_events.h"
 #include "platform/windows/win32.h"
 
 namespace pivrak {
 
-class ConsoleSession {
+class ConsoleSession : public control_events::EmergencyGiveBack {
  public:
   // input, output: the console's handles, or null where standard input or
   // output is not the console.
   ConsoleSession(HANDLE input, HANDLE output);
-  ~ConsoleSession();
+  ~ConsoleSession() override;
   ConsoleSession(const ConsoleSession&) = delete;
   ConsoleSession& operator=(const ConsoleSession&) = delete;
   ConsoleSession(ConsoleSession&&) = delete;
@@ -34,7 +35,7 @@ class ConsoleSession {
   void giveBack();
   // The same without drawing, for a crash or a close that the game's thread
   // did not answer: the model may be half written.
-  void giveBackInEmergency();
+  void giveBackInEmergency() override;
 
  private:
   class Locked;

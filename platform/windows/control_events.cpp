@@ -3,7 +3,6 @@
 #include <atomic>
 #include <csignal>
 
-#include "platform/windows/console_session.h"
 #include "platform/windows/end_request.h"
 #include "platform/windows/win32.h"
 
@@ -12,7 +11,7 @@ namespace pivrak::control_events {
 namespace {
 
 bool installed = false;
-std::atomic<ConsoleSession*> guarded{nullptr};
+std::atomic<EmergencyGiveBack*> guarded{nullptr};
 
 // How long the game's thread has to end the run after a close event; the
 // system itself waits about five seconds before it ends the process.
@@ -21,8 +20,8 @@ constexpr DWORD closeGrace = 2000;
 LPTOP_LEVEL_EXCEPTION_FILTER earlierFilter = nullptr;
 
 void giveBackAfterCrash() {
-  if (ConsoleSession* session = guarded.exchange(nullptr); session != nullptr) {
-    session->giveBackInEmergency();
+  if (EmergencyGiveBack* giveBack = guarded.exchange(nullptr); giveBack != nullptr) {
+    giveBack->giveBackInEmergency();
   }
 }
 
@@ -45,8 +44,8 @@ BOOL WINAPI onControlEvent(DWORD event) {
   requestEnd();
   Sleep(closeGrace);
   // It did not (blocked in a read of redirected input): give back from here.
-  if (ConsoleSession* session = guarded.load(); session != nullptr) {
-    session->giveBackInEmergency();
+  if (EmergencyGiveBack* giveBack = guarded.load(); giveBack != nullptr) {
+    giveBack->giveBackInEmergency();
   }
   TerminateProcess(GetCurrentProcess(), 0);
   return TRUE;
@@ -63,10 +62,10 @@ void install() {
   std::signal(SIGABRT, onAbort);
 }
 
-void guard(ConsoleSession* session) { guarded = session; }
+void guard(EmergencyGiveBack* giveBack) { guarded = giveBack; }
 
-void unguard(ConsoleSession* session) {
-  ConsoleSession* expected = session;
+void unguard(EmergencyGiveBack* giveBack) {
+  EmergencyGiveBack* expected = giveBack;
   guarded.compare_exchange_strong(expected, nullptr);
 }
 

@@ -8,19 +8,23 @@
 // thread. A crash (an unhandled exception, abort) gives it back before the
 // process goes.
 
-namespace pivrak {
+namespace pivrak::control_events {
 
-class ConsoleSession;
-
-namespace control_events {
+// What a crash or an unanswered close gives back (the console session, which
+// registers itself): this side knows only the one call it makes.
+class EmergencyGiveBack {
+ public:
+  virtual ~EmergencyGiveBack() = default;
+  // Gives the console back without drawing, from whatever thread the event
+  // or the crash runs on.
+  virtual void giveBackInEmergency() = 0;
+};
 
 // Installs the control handler and the crash filters, once.
 void install();
-// The session that a crash or an unanswered close gives back; null for none.
-void guard(ConsoleSession* session);
-// Forgets session where it is the one guarded.
-void unguard(ConsoleSession* session);
+// What a crash or an unanswered close gives back; null for nothing.
+void guard(EmergencyGiveBack* giveBack);
+// Forgets giveBack where it is the one guarded.
+void unguard(EmergencyGiveBack* giveBack);
 
-}  // namespace control_events
-
-}  // namespace pivrak
+}  // namespace pivrak::control_events

@@ -1,6 +1,8 @@
 #include "platform/windows/last_screen_hold.h"
 
 #include <cstdint>
+#include <cwchar>
+#include <iterator>
 
 #include "console/program_end.h"
 
@@ -13,7 +15,17 @@ namespace {
 constexpr std::uint32_t settleSteps = 1250;
 
 bool closesWithGame(ConsoleWindow& window) {
-  return window.processCount() == 1 && !window.underWine();
+  if (window.processCount() != 1) return false;
+  const ConsoleView view = window.view();
+  return view == ConsoleView::shown || view == ConsoleView::terminalTab;
+}
+
+// A function of a module loaded at run time, as its declared type; the
+// detour through a function without parameters keeps the cast exact.
+template <typename Function>
+Function procedure(HMODULE module, const char* name) {
+  using Bare = void (*)();
+  return reinterpret_cast<Function>(reinterpret_cast<Bare>(GetProcAddress(module, name)));
 }
 
 }  // namespace
@@ -24,9 +36,29 @@ unsigned AttachedConsoleWindow::processCount() {
   return GetConsoleProcessList(processes, 2);
 }
 
-bool AttachedConsoleWindow::underWine() {
-  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+ConsoleView AttachedConsoleWindow::view() {
+  HWND window = GetConsoleWindow();
+  if (window == nullptr) return ConsoleView::none;
+  // The window's own functions are user32's, which the program does not
+  // import, so that it starts with KERNEL32 and the C runtime alone; a
+  // known DLL, it loads from the system's folder and nowhere else. It is
+  // loaded only here, at the end, for a console alone with a window.
+  HMODULE user32 = LoadLibraryW(L"user32.dll");
+  if (user32 == nullptr) return ConsoleView::shown;  // unknown: as the count says
+  const auto className = procedure<int(WINAPI*)(HWND, LPWSTR, int)>(user32, "GetClassNameW");
+  const auto isVisible = procedure<BOOL(WINAPI*)(HWND)>(user32, "IsWindowVisible");
+  // Windows' console host gives a pseudo console's stand-in window this
+  // class; the terminal that shows the console has the real window. The
+  // copy has room for one more letter, so that a longer name cut short
+  // does not pass for it.
+  constexpr wchar_t pseudoConsoleClass[] = L"PseudoConsoleWindow";
+  wchar_t name[std::size(pseudoConsoleClass) + 1] = {};
+  if (className != nullptr && className(window, name, static_cast<int>(std::size(name))) > 0 &&
+      std::wcscmp(name, pseudoConsoleClass) == 0) {
+    return ConsoleView::terminalTab;
+  }
+  if (isVisible != nullptr && isVisible(window) == FALSE) return ConsoleView::hidden;
+  return ConsoleView::shown;
 }
 
 void AttachedConsoleWindow::setTitle(const wchar_t* title) {

@@ -3,8 +3,9 @@
 // zero-length pauses, the real generator and word list.
 
 #include <deque>
+#include <stdexcept>
 #include <string>
-#include <utility>
+#include <string_view>
 #include <vector>
 
 #include "console/day_clock.h"
@@ -14,6 +15,8 @@
 #include "game/game_flow.h"
 #include "game/game_state.h"
 #include "game/word_list.h"
+// Generated into the build folder from the game model.
+#include "game_model_cases.h"
 #include "tests/unit/console_fixture.h"
 
 namespace pivrak::testkit {
@@ -77,31 +80,19 @@ struct GameFixture : ConsoleFixture {
   }
 };
 
-// Keys that turn the arrangement into the word from the cursor's first
-// place: the cursor only steps right (wrapping from L-1 to 1), S exchanges
-// the pair under it.
-inline std::vector<TextValue> solvingKeys(const std::string& word, std::string shown) {
-  std::vector<TextValue> keys;
-  const int length = static_cast<int>(word.size());
-  int cursor = 1;
-  const auto stepTo = [&](int target) {
-    while (cursor != target) {
-      keys.emplace_back(" ");
-      cursor = cursor + 1 > length - 1 ? 1 : cursor + 1;
-    }
-  };
-  for (int place = 0; place < length - 1; ++place) {
-    int from = static_cast<int>(
-        shown.find(word[static_cast<std::size_t>(place)], static_cast<std::size_t>(place)));
-    while (from > place) {
-      stepTo(from);  // the pair (from, from + 1) in 1-based terms
-      keys.emplace_back("S");
-      std::swap(shown[static_cast<std::size_t>(from - 1)], shown[static_cast<std::size_t>(from)]);
-      --from;
-      if (shown == word) return keys;
-    }
+// The keys that the game model plans to solve this board with from the
+// cursor's first place. The boards are the cases that game_model_cases.py
+// writes; a board that is not among them fails the test that asks.
+inline std::vector<TextValue> modelSolvingKeys(std::string_view word,
+                                               std::string_view arrangement) {
+  for (const game_model::SolvingPlan& plan : game_model::solvingPlans) {
+    if (plan.word != word || plan.arrangement != arrangement) continue;
+    std::vector<TextValue> keys;
+    for (const char key : plan.keys) keys.emplace_back(std::string(1, key));
+    return keys;
   }
-  return keys;
+  throw std::invalid_argument("no model plan for " + std::string(word) + " / " +
+                              std::string(arrangement) + ": add it to game_model_cases.py");
 }
 
 }  // namespace pivrak::testkit

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/shared_steps.h"
+#include "game/quit_pause_end.h"
 #include "tests/unit/game_fixture.h"
 
 namespace pivrak {

@@ -69,10 +69,10 @@ void printAt(Screen& screen, int row, int column, std::string_view text) {
 
 // Every screen that a whole game presents, in order: from the clear before
 // the title, the attract loop run out, the board with an empty poll at its
-// prompt, the reveal, the cursor once around and the solving keys, each key
-// followed by an empty poll, to the results; then the run-time error's
-// report on that screen, its message long enough to run past column 80 and
-// to scroll all 25 rows, with characters beyond ASCII.
+// prompt, the reveal, the cursor once around and the game model's solving
+// keys, each key followed by an empty poll, to the results; then the
+// run-time error's report on that screen, its message long enough to run
+// past column 80 and to scroll all 25 rows, with characters beyond ASCII.
 std::vector<Screen> gameScreens() {
   // Where the fixed clock leads: the word and its arrangement.
   testkit::GameFixture preview;
@@ -88,7 +88,7 @@ std::vector<Screen> gameScreens() {
   for (int pass = 0; pass < 10; ++pass) f.keys.script.emplace_back("");
   f.type({"", "\r"});
   std::vector<TextValue> keys(word.size() - 1, TextValue(" "));
-  for (const TextValue& key : testkit::solvingKeys(word, arrangement)) keys.push_back(key);
+  for (const TextValue& key : testkit::modelSolvingKeys(word, arrangement)) keys.push_back(key);
   for (const TextValue& key : keys) f.type({key, ""});
   EXPECT_TRUE(f.runToEnd());
   EXPECT_EQ(f.row(board::playRow).substr(board::playColumn, word.size()), word);

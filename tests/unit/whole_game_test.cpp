@@ -13,8 +13,8 @@ namespace pivrak {
 namespace {
 
 using testkit::GameFixture;
+using testkit::modelSolvingKeys;
 using testkit::rowOf;
-using testkit::solvingKeys;
 
 const std::string blankRow(80, ' ');
 
@@ -31,7 +31,7 @@ TEST(WholeGame, FromTheTitleToTheReport) {
   GameFixture f;
   f.readings = {{10, 20, 30, 0}, {10, 21, 0, 20}, {10, 21, 42, 60}};
   f.type({"x", "\r"});
-  const std::vector<TextValue> keys = solvingKeys(word, arrangement);
+  const std::vector<TextValue> keys = modelSolvingKeys(word, arrangement);
   for (const TextValue& key : keys) f.keys.script.push_back(key);
   EXPECT_TRUE(f.runToEnd());
 

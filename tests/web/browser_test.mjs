@@ -1,8 +1,9 @@
 // The built page in chromium: node tests/web/browser_test.mjs build-web/page
 // Each test loads the page afresh (a new game) and reads what it shows from
 // the #screen rows, against the game model; no test may see a page error.
-// This file: the page on a desktop. With it run the phone's tests and the
-// live region's.
+// This file: the page on a desktop. With it run the phone's tests, the live
+// region's, the player who only listens, the accessibility checker's and the
+// page kept offline.
 
 import assert from 'node:assert/strict';
 import {join, resolve} from 'node:path';
@@ -10,6 +11,9 @@ import {test} from 'node:test';
 import {pathToFileURL} from 'node:url';
 
 import {DESKTOP, PHONE, framesDrawn, openGame, screenRows, waitRows} from './page_session.mjs';
+import './axe_test.mjs';
+import './listener_test.mjs';
+import './offline_test.mjs';
 import './phone_test.mjs';
 import './spoken_test.mjs';
 import {

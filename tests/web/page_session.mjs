@@ -24,15 +24,18 @@ const contentTypes = {
   '.html': 'text/html; charset=utf-8',
   '.js': 'text/javascript; charset=utf-8',
   '.wasm': 'application/wasm',
+  '.webmanifest': 'application/manifest+json',
+  '.png': 'image/png',
 };
 
-// Serves the files of one folder, as any static web server would.
+// Serves the files of one folder, as any static web server would (a folder's
+// address serves its index.html).
 export async function servePage(folder) {
   const root = resolve(folder);
   statSync(join(root, 'index.html'));  // a clear failure when the page is not built
   const server = createServer((request, response) => {
     const path = new URL(request.url, 'http://localhost').pathname;
-    const file = normalize(join(root, path === '/' ? 'index.html' : path));
+    const file = normalize(join(root, path.endsWith('/') ? `${path}index.html` : path));
     try {
       if (!file.startsWith(root)) throw new Error('outside the page');
       const body = readFileSync(file);
@@ -68,24 +71,33 @@ export const PHONE = {
 export const SIDEWAYS = {width: 844, height: 390};
 export const PHONE_SIDEWAYS = {...PHONE, viewport: SIDEWAYS, screen: SIDEWAYS};
 
+// How every chromium of the tests starts. The sandbox stays on but for root,
+// where chromium will not start with it; the other flags keep chromium off
+// the network that a closed machine refuses.
+const launchOptions = () => ({
+  executablePath: findChromium(),
+  headless: true,
+  chromiumSandbox: process.getuid?.() !== 0,
+  args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync'],
+});
+
 // A browser whose contexts are each a fresh profile, the desktop's
-// (`context`) and any other (`newContext(options)`). The sandbox stays on but
-// for root, where chromium will not start with it; the other flags keep
-// chromium off the network that a closed machine refuses.
+// (`context`) and any other (`newContext(options)`).
 export async function launchBrowser() {
-  const browser = await chromium.launch({
-    executablePath: findChromium(),
-    headless: true,
-    chromiumSandbox: process.getuid?.() !== 0,
-    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync'],
-  });
+  const browser = await chromium.launch(launchOptions());
   return {
     context: await browser.newContext(DESKTOP),
     newContext: (options) => browser.newContext(options),
     close: () => browser.close(),
   };
 }
+
+// A browser of one profile kept in folder, as a player's is (a fresh profile
+// of launchBrowser's is private, where nothing installs): a context with the
+// options of newContext.
+export const launchProfile = (folder, options) =>
+  chromium.launchPersistentContext(folder, {...launchOptions(), ...options});
 
 // A fresh page (a new game) with every page error and console error kept,
 // and a count of the timers it sets (window.timersSet).

@@ -63,8 +63,10 @@ class PackedZip(unittest.TestCase):
 
     def test_the_readme_is_a_players_page(self):
         readme = self.entries["pivrak/README.txt"].decode("ascii")
+        # The warning's words as Windows' own dialogs put them.
         for what in ("pivrak.exe", "Double-click", "Space bar", "Ctrl+C", "Ctrl+Break",
-                     "press any key to close", "Delete the pivrak folder"):
+                     "press any key to close", "Delete the pivrak folder",
+                     '"Windows protected your PC"', '"More info"', '"Run anyway"', '"Unblock"'):
             self.assertTrue(what in readme, f"{what!r} is missing")
         self.assertFalse("make " in readme, "no build commands")
 

@@ -1,10 +1,12 @@
-"""pivrak.exe under wine: in tmux at 80 x 25, and with redirected streams.
+"""pivrak.exe under wine: in tmux at 80 x 25, in a console window of its own
+on an X display, and with redirected streams.
 
 wine's console on a terminal is not a Windows console in every respect; what
 it cannot show is named in the tests that skip it, and a run on real Windows
 must still show it:
 - no buffer-size events when the terminal is resized;
 - Ctrl+C turned into a signal by wine's terminal before the console sees it;
+- Ctrl+\\ turned into SIGQUIT, on which wine ends the program and its console;
 - Home and End (ESC [ 1 ~, ESC [ 4 ~ from tmux) arriving as empty key records.
 """
 
@@ -24,6 +26,7 @@ from pivrak_tests.game_model import (DASH_ROW, FAREWELL, PLAY_FAREWELL_ROW, PLAY
                                      read_board, result_rows, solving_keys)
 from pivrak_tests.player import results_up, title_up
 from pivrak_tests.tmux import TmuxSession
+from pivrak_tests.waiting import wait_for
 
 BINARY = os.environ.get("PIVRAK_WINDOWS_BINARY", "")
 WINE = os.environ.get("PIVRAK_WINE", "")
@@ -98,7 +101,9 @@ class InTmux(unittest.TestCase):
             self.start(tmux)
             tmux.send_keys("Q")
             # wine's console counts the game alone (its terminal's shell is no
-            # Windows process), yet the terminal stays: no key is waited for.
+            # Windows process), but its window, one there even with the
+            # prefix's X display at hand, is never shown, and the terminal
+            # stays: no key is waited for.
             self.assertEqual(tmux.wait_exit(STEP), 0)
             self.assertEqual(tmux.row(TITLE_FAREWELL_ROW), FAREWELL)
             self.assertNotIn("press any key", tmux.pane_title())
@@ -178,12 +183,84 @@ class InTmux(unittest.TestCase):
             tmux.send_keys("C-c")
             wait_rows(tmux, lambda r: r[PROMPT_ROW - 1] == PROMPT_LINE, "the board: Ctrl+C is any key")
 
+    @unittest.skip("wine's terminal turns Ctrl+\\ into SIGQUIT, which ends the process at once")
+    def test_ctrl_backslash_is_a_key(self):
+        with TmuxSession(command="sh -mc " + shlex.quote(command())) as tmux:
+            self.start(tmux)
+            tmux.send_keys("C-\\")
+            wait_rows(tmux, lambda r: r[PROMPT_ROW - 1] == PROMPT_LINE,
+                      "the board: Ctrl+\\ is any key")
+
     @unittest.skip("wine delivers Home and End (ESC [ 1 ~, ESC [ 4 ~) as empty key records")
     def test_home_and_end_are_keys(self):
         with TmuxSession(command=command()) as tmux:
             self.start(tmux)
             tmux.send_keys("Home")
             wait_rows(tmux, lambda r: r[PROMPT_ROW - 1] == PROMPT_LINE, "the board: Home is any key")
+
+
+HELD_TITLE = "PIVRAK - press any key to close"
+
+
+class InAWindow(unittest.TestCase):
+    """pivrak.exe in a console window of its own, as a desktop starts it, on
+    the wine prefix's X display."""
+
+    @classmethod
+    def setUpClass(cls):
+        command()
+        if shutil.which("xdotool") is None:
+            raise unittest.SkipTest("xdotool is not installed")
+        display = subprocess.run([WINE, "--display"], stdout=subprocess.PIPE, text=True,
+                                 check=True).stdout.strip()
+        if not display:
+            raise unittest.SkipTest("the wine prefix has no X display (wine.sh --start-display, "
+                                    "which needs Xvfb)")
+        cls.env = dict(os.environ, DISPLAY=display)
+
+    def windows(self, name):
+        """The ids of the display's windows whose name matches name (a regex)."""
+        found = subprocess.run(["xdotool", "search", "--name", name], env=self.env,
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        return found.stdout.split()
+
+    def press(self, window, key):
+        subprocess.run(["xdotool", "key", "--window", window, key], env=self.env,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+
+    def test_a_window_of_its_own_keeps_the_last_screen_until_a_key(self):
+        # What a Linux desktop runs for a double-clicked .exe (with /wait, so
+        # that the game's end is seen), and wine's own console window.
+        for launcher in (["start", "/wait", "/unix", BINARY], ["wineconsole", "pivrak.exe"]):
+            with self.subTest(launcher=launcher[0]):
+                game = subprocess.Popen([WINE, *launcher], cwd=os.path.dirname(BINARY),
+                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+                try:
+                    window = wait_for(lambda: self.windows(r"pivrak\.exe$"), "the game's window",
+                                      STARTUP)[0]
+                    self.press(window, "q")  # at the title, or at whatever came since
+                    wait_for(lambda: self.windows(HELD_TITLE) == [window],
+                             "the window held, its title saying so", STEP)
+                    self.assertIsNone(game.poll(), "the game waits for a key")
+
+                    def press_and_wait():
+                        # A key in the hold's first moments is taken for the
+                        # game's and dropped: another follows until one ends it.
+                        self.press(window, "x")
+                        try:
+                            game.wait(0.5)
+                        except subprocess.TimeoutExpired:
+                            pass
+
+                    wait_for(lambda: game.poll() is not None, "the end at a key", STEP,
+                             step=press_and_wait)
+                    self.assertEqual(game.returncode, 0)
+                    wait_for(lambda: not self.windows("pivrak"), "the window closed", STEP)
+                finally:
+                    if game.poll() is None:
+                        game.kill()
+                        game.wait()
 
 
 def run(binary, stdin_bytes, wine=False):

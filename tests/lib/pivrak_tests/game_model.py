@@ -373,15 +373,18 @@ def spoken_title():
 
 
 def spoken_board(word, arrangement):
-    """The board and the start prompt as they appear."""
-    return (f"Your word is {word}. The scrambled word is {spelled(arrangement)}. "
-            + in_words(PROMPT))
+    """The board and the start prompt as they appear: the word as a word and
+    spelled, the arrangement spelled."""
+    return (f"Your word is {word}, spelled {spelled(word)}. "
+            f"The scrambled word is {spelled(arrangement)}. " + in_words(PROMPT))
 
 
 def spoken_play(play):
-    """The arrangement and the pair under the cursor."""
+    """The arrangement, the cursor's place by the number of its first
+    letter, and the pair under it."""
     p = play.position
-    return f"{spelled(play.arrangement)}, cursor on {spelled(play.arrangement[p - 1:p + 1])}"
+    return (f"{spelled(play.arrangement)}, cursor at letter {p}, "
+            f"on {spelled(play.arrangement[p - 1:p + 1])}")
 
 
 def spoken_report(seconds, moves):

@@ -1,4 +1,4 @@
-#include "game/shared_steps.h"
+#include "game/quit_pause_end.h"
 
 #include <cstdint>
 
