@@ -13,7 +13,8 @@ WINDOWS_VERSION = $(shell sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' $(WINDOWS
 WINDOWS_ZIP ?= $(WINDOWS_BUILD)/pivrak-$(WINDOWS_VERSION)-windows.zip
 WINDOWS_PACKING = python3 platform/windows/package_zip.py $(WINDOWS_BUILD)/app/pivrak.exe . $(WINDOWS_ZIP)
 
-# The mingw-w64 cross compiler, wine, and mandoc (or groff) for the manual
-# as text.
+# The mingw-w64 cross compiler, wine, mandoc (or groff) for the manual as
+# text, and a display with a way to type into it for the test of a console
+# window of the game's own.
 WINDOWS_PACKAGES := $(windows.compiler)=g++-mingw-w64-x86-64-posix wine=wine,wine64 \
-  mandoc|groff=mandoc
+  mandoc|groff=mandoc Xvfb=xvfb xdotool=xdotool
