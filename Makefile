@@ -9,8 +9,25 @@
 #   make test-package  build the Debian package, lintian it, install it in a scratch root
 #   make test-reproducible  build every artefact twice in two folders and compare them
 #   make install  PREFIX=/usr/local DESTDIR=
-#   make windows  cross-build pivrak.exe with mingw-w64 (test-windows, package-windows)
-BUILD ?= build
+# Every other platform of platform/platforms.list has the targets NAME (its
+# build), its test and package targets, lint-NAME and clean-NAME: make
+# windows, test-windows, package-windows; make web, test-web (and web-run).
+
+# The platforms, from platform/platforms.list: for each NAME and FIELD of its
+# head, NAME.FIELD holds the field ("-" is empty). The host's is the one that
+# names no system.
+PLATFORM_FIELDS := name system build toolchain compiler tidy test package artefacts
+PLATFORM_LINES := $(shell sed -n 's/[[:space:]]\{1,\}/|/g; /^[^#|]/p' platform/platforms.list)
+# $(call read-fields,FIELDS,VALUES,NAME): NAME.FIELD := VALUE, pair by pair.
+read-fields = $(if $(1),$(eval $(3).$(firstword $(1)) := $(filter-out -,$(firstword $(2))))$(call \
+  read-fields,$(wordlist 2,99,$(1)),$(wordlist 2,99,$(2)),$(3)))
+$(foreach line,$(PLATFORM_LINES),$(call \
+  read-fields,$(PLATFORM_FIELDS),$(subst |, ,$(line)),$(firstword $(subst |, ,$(line)))))
+PLATFORMS := $(foreach line,$(PLATFORM_LINES),$(firstword $(subst |, ,$(line))))
+HOST_PLATFORM := $(firstword $(foreach name,$(PLATFORMS),$(if $($(name).system),,$(name))))
+CROSS_PLATFORMS := $(filter-out $(HOST_PLATFORM),$(PLATFORMS))
+
+BUILD ?= $($(HOST_PLATFORM).build)
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 LIBCXX_BUILD ?= build-libcxx
@@ -40,19 +57,20 @@ $(3) cmake -S . -B $(1) -G "$(CMAKE_GENERATOR)" -DPIVRAK_WERROR=$(WERROR) $(2) $
   { rm -rf $(1)/CMakeCache.txt $(1)/CMakeFiles; exit 1; }
 endef
 
-# The Python tests' kit (the game model, the /proc probe), for the benchmarks.
-TEST_KIT := PYTHONPATH=$(CURDIR)/tests/lib
-
-# The project's own sources, for lint.
-LINT_DIRS := app bench console fuzz game platform tests
+# The project's own folders, for lint: those that .clang-tidy's header
+# filter names, '/(app|bench|...)/'.
+LINT_DIRS := $(shell sed -n "s/^HeaderFilterRegex: '\/(\([a-z_|]*\)).*/\1/p" .clang-tidy | tr '|' ' ')
 LINT_SOURCES = $(shell find $(LINT_DIRS) -name '*.cpp' -o -name '*.h' | sort)
 
 PACKAGE_DIR = $(BUILD)/packages
 
 .PHONY: all build run test test-sanitize test-libcxx bench fuzz lint install clean
-.PHONY: package package-deb test-package test-reproducible
+.PHONY: package package-deb test-package test-reproducible missing-packages $(HOST_PLATFORM)
 
 all: build
+
+# The host's build has the host platform's name too, as every other has its own.
+$(HOST_PLATFORM): build
 
 $(BUILD)/CMakeCache.txt:
 	$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX))
@@ -85,11 +103,12 @@ test-libcxx:
 	  echo "test-libcxx: the unit tests link libstdc++" >&2; exit 1; fi
 	ctest --test-dir $(LIBCXX_BUILD) --output-on-failure -j $(JOBS) -E '^e2e\.'
 
+# Then the benchmarks that other platforms' declarations add (NAME_BENCH),
+# where their compilers are installed.
 bench: build
-	cmake --build $(BUILD) --target pivrak_bench_tools -j $(JOBS)
-	$(TEST_KIT) python3 bench/run_bench.py --build $(BUILD)
-	@if command -v emcc >/dev/null; then $(MAKE) --no-print-directory bench-web; \
-	  else echo "bench-web skipped: no emscripten"; fi
+	cmake --build $(BUILD) --target pivrak_bench -j $(JOBS)
+	@$(foreach name,$(CROSS_PLATFORMS),$(if $($(call upper,$(name))_BENCH),$(call \
+	  if-installed,$(name),$($(call upper,$(name))_BENCH));))
 
 fuzz:
 	$(call configure,$(FUZZ_BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -99,16 +118,14 @@ fuzz:
 
 # Layout as .clang-format has it, then clang-tidy with .clang-tidy over every
 # translation unit of the project in the release build's compile_commands.json
-# (its headers come with them), then over those that only the Windows build
-# or only the page compiles (lint-windows, lint-web: where mingw-w64 and
-# emscripten are installed). Any finding fails.
+# (its headers come with them), then over those that only another
+# platform's build compiles (lint-windows, lint-web: where its compiler is
+# installed). Any finding fails.
 lint: $(BUILD)/CMakeCache.txt
+	$(if $(LINT_DIRS),,$(error .clang-tidy's HeaderFilterRegex names no folders))
 	clang-format --dry-run --Werror $(LINT_SOURCES)
 	cmake/tidy.py --jobs $(JOBS) $(BUILD) $(LINT_DIRS)
-	@if command -v $(MINGW_CXX) >/dev/null; then $(MAKE) --no-print-directory lint-windows; \
-	  else echo "lint-windows skipped: no $(MINGW_CXX)"; fi
-	@if command -v emcc >/dev/null; then $(MAKE) --no-print-directory lint-web; \
-	  else echo "lint-web skipped: no emscripten"; fi
+	@$(foreach name,$(CROSS_PLATFORMS),$(call if-installed,$(name),lint-$(name));)
 
 package: package-deb
 
@@ -133,76 +150,65 @@ install: build
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(LIBCXX_BUILD)
 
-# web: the game as a static page (emscripten), in $(WEB_BUILD)/page.
-#   make web        build index.html, pivrak.js, pivrak.wasm and the offline files
-#   make web-run    serve the page on 127.0.0.1:$(WEB_PORT)
-#   make test-web   the unit tests under node, then the page in chromium
-#   make bench-web  the page's CPU while it waits (bench/bench_idle.mjs)
-WEB_BUILD ?= build-web
-WEB_PORT ?= 8080
-# Debian's emscripten finds acorn among Debian's node modules; CMake's
-# emulator for the tests is plain node.
-WEB_ENV := NODE_PATH=$${NODE_PATH:-/usr/share/nodejs}
+# What a fresh machine lacks for the builds and tests of every platform, as
+# the packages that each declaration names in NAME_PACKAGES, one PROBE=PACKAGES
+# a word: PACKAGES (separated by commas) where PROBE, a command or a path
+# (a pattern, or several separated by |), is not found. .ci/run installs them.
+comma := ,
+found = $(if $(findstring /,$(1)),$(wildcard $(1)),$(shell command -v $(1) 2>/dev/null))
+missing = $(if $(strip $(foreach probe,$(subst |, ,$(word 1,$(subst =, ,$(1)))),$(call \
+  found,$(probe)))),,$(subst $(comma), ,$(word 2,$(subst =, ,$(1)))))
+missing-packages:
+	@echo $(sort $(foreach need,$(foreach name,$(PLATFORMS),$($(call upper,$(name))_PACKAGES)),$(call \
+	  missing,$(need))))
 
-.PHONY: web web-run test-web bench-web lint-web clean-web
+# $(call upper,NAME): NAME as the start of a variable's name, WINDOWS_BUILD.
+upper = $(shell echo $(1) | tr a-z- A-Z_)
 
-$(WEB_BUILD)/CMakeCache.txt:
-	$(call configure,$(WEB_BUILD),-DCMAKE_BUILD_TYPE=Release -DCMAKE_CROSSCOMPILING_EMULATOR=node,$(WEB_ENV) emcmake)
+# $(call if-installed,NAME,TARGET): a shell command that makes TARGET where
+# the compiler of platform NAME is installed (or it names none), and says so
+# where it is not.
+if-installed = $(if $($(1).compiler),if command -v $($(1).compiler) >/dev/null; then \
+  $(MAKE) --no-print-directory $(2); else echo "$(2) skipped: no $($(1).compiler)"; fi,$(MAKE) \
+  --no-print-directory $(2))
 
-web: $(WEB_BUILD)/CMakeCache.txt
-	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+# Every platform's own part: what its build, tests and packages need beyond
+# what the template below gives them (platform/NAME/platform.mk).
+include $(foreach name,$(PLATFORMS),$(wildcard platform/$(name)/platform.mk))
 
-web-run: web
-	@echo "PIVRAK at http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops the server)"
-	@python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)/page
+# The targets of every platform but the host, from its line of the list and
+# its declaration, which may set
+#   NAME_CONFIGURE  more settings of its configure
+#   NAME_ENV        the environment of every cmake over its build
+#   NAME_TEST_NEEDS what its tests need made first; NAME_TEST_ENV their environment
+#   NAME_PACKING    the recipe of its package target
+#   NAME_BENCH      its target of benchmarks, which make bench makes too
+# with NAME in capitals, as in NAME_BUILD, its build folder.
+# $(call cross-platform,NAME,NAME in capitals)
+define cross-platform
+$(2)_BUILD ?= $($(1).build)
+.PHONY: $(1) $($(1).test) $($(1).package) lint-$(1) clean-$(1)
 
-# The browser tests' modules (playwright-core, axe-core), from npm into
-# tests/web/node_modules, again when one is missing or of another version.
-WEB_TEST_MODULES := @(cd tests/web && npm ls >/dev/null 2>&1) || (cd tests/web && npm ci)
+$$($(2)_BUILD)/CMakeCache.txt:
+	$$(call configure,$$($(2)_BUILD),-DCMAKE_BUILD_TYPE=Release \
+	  $(if $(filter %.cmake,$($(1).toolchain)),-DCMAKE_TOOLCHAIN_FILE=$($(1).toolchain)) \
+	  $$($(2)_CONFIGURE),$$($(2)_ENV) $(filter-out %.cmake,$($(1).toolchain)))
 
-test-web: web
-	$(WEB_TEST_MODULES)
-	ctest --test-dir $(WEB_BUILD) --output-on-failure
+$(1): $$($(2)_BUILD)/CMakeCache.txt
+	$$($(2)_ENV) cmake --build $$($(2)_BUILD) -j $$(JOBS)
 
-bench-web: web
-	$(WEB_TEST_MODULES)
-	node bench/bench_idle.mjs $(WEB_BUILD)/page
+$($(1).test): $(1) $$($(2)_TEST_NEEDS)
+	$$($(2)_TEST_ENV) ctest --test-dir $$($(2)_BUILD) --output-on-failure -j $$(JOBS)
 
-lint-web: $(WEB_BUILD)/CMakeCache.txt $(BUILD)/CMakeCache.txt
-	$(WEB_ENV) cmake/tidy.py --jobs $(JOBS) --skip $(BUILD) $(WEB_BUILD) $(LINT_DIRS)
+$(if $($(1).package),$($(1).package): $(1)
+	$$($(2)_PACKING))
 
-clean: clean-web
-clean-web:
-	rm -rf $(WEB_BUILD)
+lint-$(1): $$($(2)_BUILD)/CMakeCache.txt $$(BUILD)/CMakeCache.txt
+	$$($(2)_ENV) cmake/tidy.py --jobs $$(JOBS) $(if $($(1).tidy),--cross $($(1).tidy)) --skip $$(BUILD) \
+	  $$($(2)_BUILD) $$(LINT_DIRS)
 
-# windows: the mingw-w64 cross build, its tests under wine (one prefix in the
-# build folder, its wine server ended after the tests), and the .zip.
-WINDOWS_BUILD ?= build-windows
-# The zip is named with the project's version, as CMake has it.
-WINDOWS_VERSION = $(shell sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' $(WINDOWS_BUILD)/CMakeCache.txt)
-WINDOWS_ZIP ?= $(WINDOWS_BUILD)/pivrak-$(WINDOWS_VERSION)-windows.zip
-.PHONY: windows test-windows package-windows lint-windows clean-windows
-MINGW_CXX := x86_64-w64-mingw32-g++-posix
-
-$(WINDOWS_BUILD)/CMakeCache.txt:
-	$(call configure,$(WINDOWS_BUILD),-DCMAKE_BUILD_TYPE=Release \
-	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake)
-
-windows: $(WINDOWS_BUILD)/CMakeCache.txt
-	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
-
-# The redirected runs are compared with the Linux build's.
-test-windows: windows build
-	PIVRAK_LINUX_BINARY=$(CURDIR)/$(BUILD)/app/pivrak \
-	  ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS)
-
-# pivrak.exe, README.txt and the manual as pivrak.txt, in a folder pivrak/.
-package-windows: windows
-	python3 platform/windows/package_zip.py $(WINDOWS_BUILD)/app/pivrak.exe . $(WINDOWS_ZIP)
-
-lint-windows: $(WINDOWS_BUILD)/CMakeCache.txt $(BUILD)/CMakeCache.txt
-	cmake/tidy.py --jobs $(JOBS) --skip $(BUILD) $(WINDOWS_BUILD) $(LINT_DIRS)
-
-clean: clean-windows
-clean-windows:
-	rm -rf $(WINDOWS_BUILD)
+clean: clean-$(1)
+clean-$(1):
+	rm -rf $$($(2)_BUILD)
+endef
+$(foreach name,$(CROSS_PLATFORMS),$(eval $(call cross-platform,$(name),$(call upper,$(name)))))

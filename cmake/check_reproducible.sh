@@ -19,21 +19,19 @@ scratch=$1
 jobs=${2:-2}
 : "${SOURCE_DATE_EPOCH:?SOURCE_DATE_EPOCH is unset (make test-reproducible sets it)}"
 
-# What the project ships, relative to a copy of the sources.
-artefacts=(
-  build/app/pivrak
-  "build/packages/*.deb"
-  build-windows/app/pivrak.exe
-  "build-windows/*.zip"
-  build-web/page/index.html
-  build-web/page/pivrak.js
-  build-web/page/pivrak.wasm
-  build-web/page/offline.js
-  build-web/page/service_worker.js
-  build-web/page/manifest.webmanifest
-  "build-web/page/icon-*.png"
-)
-targets=(build package-deb windows package-windows web)
+# What the project ships, relative to a copy of the sources, and the make
+# targets that build it: each platform's build and package, and what its line
+# of platform/platforms.list names in its build folder.
+artefacts=()
+targets=()
+mapfile -t platforms < <(grep '^[^#[:space:]]' platform/platforms.list)
+for platform in "${platforms[@]}"; do
+  read -r name system build toolchain compiler tidy test package shipped <<<"$platform"
+  targets+=("$name")
+  [ "$package" = - ] || targets+=("$package")
+  IFS=, read -r -a files <<<"$shipped"
+  artefacts+=("${files[@]/#/$build/}")
+done
 
 # The folder is emptied first: never the sources or a folder above them.
 case "$(pwd -P)/" in

@@ -5,14 +5,21 @@
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
-set(PIVRAK_MINGW_PREFIX x86_64-w64-mingw32 CACHE STRING "The mingw-w64 target triple")
-set(CMAKE_C_COMPILER ${PIVRAK_MINGW_PREFIX}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${PIVRAK_MINGW_PREFIX}-g++-posix)
-set(CMAKE_RC_COMPILER ${PIVRAK_MINGW_PREFIX}-windres)
-set(CMAKE_AR ${PIVRAK_MINGW_PREFIX}-gcc-ar-posix CACHE FILEPATH "")
-set(CMAKE_RANLIB ${PIVRAK_MINGW_PREFIX}-gcc-ranlib-posix CACHE FILEPATH "")
+# The C++ compiler is named once, as platforms.list's compiler of Windows,
+# where the Makefile and CI look for it too; the other tools, and the target
+# triple that names the folder of its headers and libraries, follow from it.
+include(${CMAKE_CURRENT_LIST_DIR}/platforms_list.cmake)
+pivrak_platform_field(windows compiler PIVRAK_MINGW_CXX)
+string(REGEX REPLACE "-g\\+\\+(-posix)?$" "" PIVRAK_MINGW_TRIPLE ${PIVRAK_MINGW_CXX})
+set(CMAKE_CXX_COMPILER ${PIVRAK_MINGW_CXX})
+string(REPLACE "-g++" "-gcc" CMAKE_C_COMPILER ${PIVRAK_MINGW_CXX})
+set(CMAKE_RC_COMPILER ${PIVRAK_MINGW_TRIPLE}-windres)
+string(REPLACE "-g++" "-gcc-ar" PIVRAK_MINGW_AR ${PIVRAK_MINGW_CXX})
+string(REPLACE "-g++" "-gcc-ranlib" PIVRAK_MINGW_RANLIB ${PIVRAK_MINGW_CXX})
+set(CMAKE_AR ${PIVRAK_MINGW_AR} CACHE FILEPATH "")
+set(CMAKE_RANLIB ${PIVRAK_MINGW_RANLIB} CACHE FILEPATH "")
 
-set(CMAKE_FIND_ROOT_PATH /usr/${PIVRAK_MINGW_PREFIX})
+set(CMAKE_FIND_ROOT_PATH /usr/${PIVRAK_MINGW_TRIPLE})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -1,17 +1,19 @@
 #!/usr/bin/env python3
 """clang-tidy over the project's translation units in one build's compile database.
 
-    tidy.py [--jobs N] [--skip OTHER_BUILD] BUILD DIR...
+    tidy.py [--jobs N] [--skip OTHER_BUILD] [--cross HOW] BUILD DIR...
 
 A unit is the project's when it lies in one of the DIRs of the source folder
 (this script's parent); its headers come with it, as .clang-tidy's header
 filter has them. Units that OTHER_BUILD's database lists too are left to that
 build's run. Any finding fails.
 
-A cross build's database names its compiler, which tells how clang is to read
-it: for mingw-w64, its target and the C++ library of that GCC; for emscripten,
-what `em++ --cflags` adds. The builds' own -Werror stays out: a warning is the
-compiler's to report (and a flag that only GCC knows would be one for clang).
+A cross build's database names its compiler, and HOW (platforms.list's tidy
+field of the platform) tells how clang is to read it: gcc, a GCC for another
+system, whose target and C++ library clang is given; cflags, a compiler that
+prints its flags with --cflags (emscripten's em++). The builds' own -Werror
+stays out: a warning is the compiler's to report (and a flag that only GCC
+knows would be one for clang).
 """
 
 import argparse
@@ -35,31 +37,36 @@ def compiler(entry):
     return arguments[0]
 
 
-def cross_arguments(program):
-    """Arguments before the database's own, for clang to read a cross build."""
-    name = os.path.basename(program)
-    if name.startswith("em++") or name.startswith("emcc"):
-        flags = shlex.split(subprocess.run([program, "--cflags"], capture_output=True, text=True,
-                                           check=True).stdout)
-        # Options of LLVM's code generation mean nothing to clang-tidy.
-        kept = []
-        while flags:
-            flag = flags.pop(0)
-            if flag == "-mllvm":
-                flags.pop(0)
-            else:
-                kept.append(flag)
-        return kept
-    machine = subprocess.run([program, "-dumpmachine"], capture_output=True, text=True,
-                             check=True).stdout.strip()
-    if "mingw" not in machine:
-        return []
-    # clang finds mingw-w64's C headers but not this GCC's C++ library.
-    search = subprocess.run([program, "-xc++", "-E", "-v", os.devnull], capture_output=True,
-                            text=True, check=True).stderr
+def printed(command, stream="stdout"):
+    """What a command that must succeed wrote on stdout (or stderr)."""
+    return getattr(subprocess.run(command, capture_output=True, text=True, check=True), stream)
+
+
+def flags_arguments(program):
+    """The flags that the compiler adds, as it prints them with --cflags."""
+    flags = shlex.split(printed([program, "--cflags"]))
+    # Options of LLVM's code generation mean nothing to clang-tidy.
+    kept = []
+    while flags:
+        flag = flags.pop(0)
+        if flag == "-mllvm":
+            flags.pop(0)
+        else:
+            kept.append(flag)
+    return kept
+
+
+def gcc_arguments(program):
+    """The GCC's target, and its C++ library, which clang would not find."""
+    machine = printed([program, "-dumpmachine"]).strip()
+    search = printed([program, "-xc++", "-E", "-v", os.devnull], "stderr")
     listed = search.split("#include <...> search starts here:")[1].split("End of search list.")[0]
     library = [path.strip() for path in listed.splitlines() if "/c++" in path]
     return [f"--target={machine}", "-nostdinc++"] + [f"-isystem{path}" for path in library]
+
+
+# Arguments before the database's own, for clang to read a cross build.
+CROSS_ARGUMENTS = {"gcc": gcc_arguments, "cflags": flags_arguments}
 
 
 def tidy(build, path, before):
@@ -74,6 +81,8 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
     parser.add_argument("--skip", help="a build whose database's units are tidied there")
+    parser.add_argument("--cross", choices=sorted(CROSS_ARGUMENTS),
+                        help="how clang reads a cross build's database")
     parser.add_argument("build")
     parser.add_argument("dirs", nargs="+")
     options = parser.parse_args()
@@ -85,7 +94,7 @@ def main():
                     if entry["file"].startswith(prefixes) and entry["file"] not in skipped})
     if not paths:
         sys.exit(f"tidy.py: no units of the project in {options.build}")
-    before = cross_arguments(compiler(entries[0]))
+    before = CROSS_ARGUMENTS[options.cross](compiler(entries[0])) if options.cross else []
 
     failed = []
     with concurrent.futures.ThreadPoolExecutor(options.jobs) as pool:

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Usage: fuzz/run_fuzzers.sh BUILD_DIR SECONDS [NAME...]
 #
-# For each fuzz target (all of them, or the NAMEs given, such as key_decoder):
-# replays every saved input, fuzz/regressions/NAME/ first and then
-# fuzz/corpus/NAME/, then fuzzes for SECONDS from a scratch copy of both, so
-# that what the fuzzer adds never lands in the committed corpus. Every input
+# For each fuzz target (all that BUILD_DIR holds, or the NAMEs given, such as
+# key_decoder): replays every saved input, fuzz/regressions/NAME/ first and
+# then fuzz/corpus/NAME/, then fuzzes for SECONDS from a scratch copy of both,
+# so that what the fuzzer adds never lands in the committed corpus. Every input
 # that makes a target fail is kept in fuzz/regressions/NAME/, where each
 # later run replays it. The exit status is non-zero when any target failed.
 set -uo pipefail
@@ -20,7 +20,15 @@ here=$(cd "$(dirname "$0")" && pwd)
 if [ "$#" -gt 0 ]; then
   names=("$@")
 else
-  names=(key_decoder numeric_value word_list console)
+  # Every target that the build made, as fuzz/CMakeLists.txt lists them.
+  names=()
+  for binary in "$build"/fuzz/*_fuzzer; do
+    [ -x "$binary" ] && names+=("$(basename "$binary" _fuzzer)")
+  done
+  if [ "${#names[@]}" -eq 0 ]; then
+    echo "$0: no fuzz targets in $build/fuzz (build with -DPIVRAK_FUZZ=ON)" >&2
+    exit 1
+  fi
 fi
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/pivrak-fuzz.XXXXXX")

@@ -48,7 +48,7 @@ termios rawModes(termios modes) {
 bool outputAlters(const termios& modes, std::string_view bytes) {
   if ((modes.c_oflag & OPOST) == 0) return false;
   const tcflag_t flags = modes.c_oflag;
-  return std::ranges::any_of(bytes, [flags](char byte) {
+  return std::any_of(bytes.begin(), bytes.end(), [flags](char byte) {
 #ifdef OLCUC
     if ((flags & OLCUC) != 0 && byte >= 'a' && byte <= 'z') return true;
 #endif

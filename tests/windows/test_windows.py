@@ -137,8 +137,12 @@ class InTmux(unittest.TestCase):
         printed = os.path.join(folder, "printed")
 
         def text():
-            with open(printed, "rb") as f:
-                return f.read()
+            # The shell in tmux makes the file as it starts the program.
+            try:
+                with open(printed, "rb") as f:
+                    return f.read()
+            except FileNotFoundError:
+                return b""
 
         with TmuxSession(command=f"{command()} > {shlex.quote(printed)}") as tmux:
             tmux.wait_until(lambda: text().startswith(TITLE_STREAM), "the title in the file",
