@@ -1,6 +1,5 @@
 #include "console/run_time_error_report.h"
 
-#include <string>
 #include <string_view>
 
 namespace pivrak {

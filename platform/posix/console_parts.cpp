@@ -16,6 +16,7 @@
 #include "console/stream_io.h"
 #include "platform/posix/output_watch.h"
 #include "platform/posix/output_writer.h"
+#include "platform/posix/session.h"
 #include "platform/posix/sleep_pause.h"
 #include "platform/posix/stream_io.h"
 #include "platform/posix/terminal.h"
@@ -51,7 +52,7 @@ class PosixConsoleParts : public ConsoleParts {
   // First: a descriptor of its own, while one is still to be had.
   OutputWriter writer_;
   OutputWatch watch_;
-  Terminal terminal_;
+  Session session_;
   std::optional<TerminalOutput> screenOutput_;
   std::optional<StreamOutput> streamOutput_;
   std::optional<TerminalDescriptor> terminalInput_;
@@ -65,21 +66,21 @@ class PosixConsoleParts : public ConsoleParts {
 PosixConsoleParts::PosixConsoleParts()
     : writer_(STDOUT_FILENO, isScreen(STDOUT_FILENO)),
       watch_(STDOUT_FILENO, STDIN_FILENO),
-      terminal_(isScreen(STDOUT_FILENO) ? &writer_ : nullptr,
-                isTerminal(STDIN_FILENO) ? STDIN_FILENO : -1),
-      pause_(terminal_) {
+      session_(isScreen(STDOUT_FILENO) ? &writer_ : nullptr,
+               isTerminal(STDIN_FILENO) ? STDIN_FILENO : -1),
+      pause_(session_) {
   ConsoleOutput* output = nullptr;
   if (isScreen(STDOUT_FILENO)) {
-    output = &screenOutput_.emplace(terminal_);
+    output = &screenOutput_.emplace(session_);
   } else {
-    output = &streamOutput_.emplace(writerSink(writer_, terminal_));
+    output = &streamOutput_.emplace(writerSink(writer_, session_));
   }
   KeySource* keys = nullptr;
   if (isTerminal(STDIN_FILENO)) {
-    keys = &terminalKeys_.emplace(terminalInput_.emplace(STDIN_FILENO, &watch_), terminal_,
+    keys = &terminalKeys_.emplace(terminalInput_.emplace(STDIN_FILENO, &watch_), session_,
                                   output->stream());
   } else {
-    keys = &streamKeys_.emplace(streamBytes_.emplace(STDIN_FILENO, terminal_, &watch_),
+    keys = &streamKeys_.emplace(streamBytes_.emplace(STDIN_FILENO, session_, &watch_),
                                 output->stream());
   }
   console_.emplace(*keys, *output, pause_);
@@ -93,7 +94,7 @@ PosixConsoleParts::~PosixConsoleParts() {
   } catch (const std::bad_alloc&) {
     // No room for the last frame: the give-back still goes out.
   }
-  terminal_.giveBack();
+  session_.giveBack();
 }
 
 // Writes all of text to standard output, taking no memory.

@@ -25,18 +25,8 @@ volatile std::sig_atomic_t timeUp = 0;
 
 void onAlarm(int) { timeUp = 1; }
 
-// The output processing of found, where the terminal's is still the one
-// left off for our bytes: nobody else has changed it since.
-void putOutputBack(int fd, const termios& found) {
-  termios now{};
-  if (::tcgetattr(fd, &now) != 0) return;
-  if (now.c_oflag != (found.c_oflag & ~static_cast<tcflag_t>(OPOST))) return;
-  now.c_oflag = found.c_oflag;
-  ::tcsetattr(fd, TCSANOW, &now);
-}
-
 [[noreturn]] void writeThenExit(int fd, bool ownDescription, std::string_view bytes,
-                                const termios* found) {
+                                const AfterLastWrite* after) {
   // The session may end with the program (the program leading it, as in a
   // terminal's "-e", or a leader that ends with it): the hang-up that the
   // kernel then sends the terminal's foreground group must not take the
@@ -67,16 +57,17 @@ void putOutputBack(int fd, const termios& found) {
     if (written <= 0) break;  // EIO: the terminal hung up; or the time is up
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
-  if (found != nullptr) putOutputBack(fd, *found);
+  if (after != nullptr) after->afterWrite(fd);
   ::_exit(0);
 }
 
 }  // namespace
 
-bool writeAfterTheEnd(int fd, bool ownDescription, std::string_view bytes, const termios* found) {
+bool writeAfterTheEnd(int fd, bool ownDescription, std::string_view bytes,
+                      const AfterLastWrite* after) {
   const pid_t child = ::fork();
   if (child < 0) return false;
-  if (child == 0) writeThenExit(fd, ownDescription, bytes, found);
+  if (child == 0) writeThenExit(fd, ownDescription, bytes, after);
   // A group of its own before we end, whichever of the two runs first.
   ::setpgid(child, child);
   const timespec step{0, 1'000'000};

@@ -5,8 +5,6 @@
 // ends up whole (no sequence cut short, the cursor shown at the console's
 // place, the colours reset) while the program itself ends at once.
 
-#include <termios.h>
-
 #include <chrono>
 #include <string_view>
 
@@ -21,16 +19,22 @@ constexpr std::chrono::seconds lastWriterLife{10};
 // termination signal is acted on.
 constexpr std::chrono::milliseconds lastWriterHeadStart{50};
 
+// What the child does once its write is over, before it ends.
+class AfterLastWrite {
+ public:
+  virtual ~AfterLastWrite() = default;
+  virtual void afterWrite(int fd) const = 0;
+};
+
 // Hands bytes to a child that writes them to fd in one blocking write, and
 // ends when they are written, when the terminal hangs up, or after
 // lastWriterLife; no stop signal stops it, and the end of the session (the
 // hang-up sent to the terminal's foreground group) does not end it.
 // ownDescription: fd is a description of the program's own (its O_NONBLOCK
-// is cleared for the write). found: where the terminal's output processing
-// was left off for the bytes (TerminalModes::giveBackAllButOutput), the
-// modes whose output processing the child puts back after its write, unless
-// somebody changed it meanwhile; else null. False when no child could be
-// made.
-bool writeAfterTheEnd(int fd, bool ownDescription, std::string_view bytes, const termios* found);
+// is cleared for the write). after: what the child does after its write
+// (where the terminal's output processing was left off for the bytes, it
+// puts it back), or null. False when no child could be made.
+bool writeAfterTheEnd(int fd, bool ownDescription, std::string_view bytes,
+                      const AfterLastWrite* after);
 
 }  // namespace pivrak

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <sys/select.h>
 #include <sys/stat.h>
-#include <termios.h>
 #include <unistd.h>
 
 #if defined(__linux__)
@@ -78,10 +77,10 @@ OutputWatch::~OutputWatch() {
 
 void OutputWatch::look() {
   if (hangUps_ >= 0) takeChange(hangUps_);
-  termios modes{};
   // A pipe's writing end turns readable only when its reader has gone; a
-  // terminal that hung up answers no more requests.
-  if (!terminal_ || ::tcgetattr(fd_, &modes) != 0) throw ProgramEnd{};
+  // terminal that hung up answers no more requests, not even whether it is
+  // one.
+  if (!terminal_ || ::isatty(fd_) != 1) throw ProgramEnd{};
   armed_ = false;
 }
 

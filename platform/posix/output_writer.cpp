@@ -11,8 +11,9 @@
 #include <cstddef>
 #include <cstring>
 
-#include "console/program_end.h"
-#include "platform/posix/signals.h"
+#include "platform/posix/crash_restore.h"
+#include "platform/posix/signal_wait.h"
+#include "platform/posix/waiting.h"
 
 namespace pivrak {
 
@@ -159,11 +160,11 @@ OutputWriter::~OutputWriter() {
   if (own_ >= 0) ::close(own_);
 }
 
-OutputWriter::Written OutputWriter::writeSome(std::string_view& rest) {
+OutputWriter::Step OutputWriter::writeSome(std::string_view& rest) {
   ssize_t written = 0;
   if (nonBlocking_) {
     written = ::write(own_, rest.data(), rest.size());
-    if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Written::full;
+    if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Step::full;
   } else if (own_ >= 0) {
     return writeBlocking(rest);
   } else {
@@ -173,13 +174,13 @@ OutputWriter::Written OutputWriter::writeSome(std::string_view& rest) {
   }
   if (written > 0) {
     rest.remove_prefix(static_cast<std::size_t>(written));
-    return Written::some;
+    return Step::wrote;
   }
-  if (written < 0 && errno == EINTR) return Written::interrupted;
-  return Written::failed;
+  if (written < 0 && errno == EINTR) return Step::interrupted;
+  return Step::gone;
 }
 
-OutputWriter::Written OutputWriter::writeBlocking(std::string_view& rest) {
+OutputWriter::Step OutputWriter::writeBlocking(std::string_view& rest) {
   ssize_t written = -1;
   int error = EINTR;
   if (signals::beginBlockingCall(own_)) {
@@ -202,32 +203,28 @@ OutputWriter::Written OutputWriter::writeBlocking(std::string_view& rest) {
   }
   if (written > 0) {
     rest.remove_prefix(static_cast<std::size_t>(written));
-    return Written::some;
+    return Step::wrote;
   }
-  return written < 0 && error == EINTR ? Written::interrupted : Written::failed;
+  return written < 0 && error == EINTR ? Step::interrupted : Step::gone;
 }
 
-void OutputWriter::writeAll(std::string_view& rest, SignalService* signals) {
-  const std::size_t size = rest.size();
+OutputWriter::Written OutputWriter::write(std::string_view& rest) {
   while (!rest.empty()) {
-    const Written result = writeSome(rest);
+    const std::size_t size = rest.size();
+    const Step step = writeSome(rest);
     // Part of it out: a crash now has a sequence to cancel.
-    if (terminal_ && rest.size() != size && !rest.empty()) signals::noteCutWrite(true);
-    switch (result) {
-      case Written::some: break;
-      case Written::full:
-        if (waitWritable(own_) == WaitResult::signal && signals != nullptr) signals->service();
+    if (terminal_ && rest.size() != size && !rest.empty()) crashrestore::noteCutWrite(true);
+    switch (step) {
+      case Step::wrote: break;
+      case Step::full:
+        if (waitWritable(own_) == WaitResult::signal) return Written::interrupted;
         break;
-      case Written::interrupted:
-        if (signals != nullptr) signals->service();
-        break;
-      case Written::failed:
-        // SIGXFSZ comes with EFBIG: the signal, not the error, ends the run.
-        if (signals != nullptr) signals->service();
-        throw ProgramEnd{};  // EPIPE, EIO: nobody is reading any more
+      case Step::interrupted: return Written::interrupted;
+      case Step::gone: return Written::gone;
     }
   }
-  if (terminal_) signals::noteCutWrite(false);
+  if (terminal_) crashrestore::noteCutWrite(false);
+  return Written::all;
 }
 
 bool OutputWriter::writeUntil(std::string_view& rest, const timespec& deadline) {
@@ -235,9 +232,9 @@ bool OutputWriter::writeUntil(std::string_view& rest, const timespec& deadline) 
   if (out < 0) return rest.empty();
   if (nonBlocking_) {
     while (!rest.empty()) {
-      const Written result = writeSome(rest);
-      if (result == Written::failed) break;
-      if (result == Written::full && (passed(deadline) || !roomBefore(out, deadline))) break;
+      const Step step = writeSome(rest);
+      if (step == Step::gone) break;
+      if (step == Step::full && (passed(deadline) || !roomBefore(out, deadline))) break;
     }
     return rest.empty();
   }
@@ -260,8 +257,8 @@ bool OutputWriter::writeUntil(std::string_view& rest, const timespec& deadline) 
 
 bool OutputWriter::writeAtOnce(std::string_view& rest) {
   while (nonBlocking_ && !rest.empty()) {
-    const Written result = writeSome(rest);
-    if (result == Written::full || result == Written::failed) break;
+    const Step step = writeSome(rest);
+    if (step == Step::full || step == Step::gone) break;
   }
   return rest.empty();
 }

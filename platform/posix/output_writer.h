@@ -13,8 +13,6 @@
 #include <ctime>
 #include <string_view>
 
-#include "platform/posix/waiting.h"
-
 namespace pivrak {
 
 class OutputWriter {
@@ -32,10 +30,19 @@ class OutputWriter {
   int fd() const { return own_ >= 0 ? own_ : fd_; }
   bool nonBlocking() const { return nonBlocking_; }
 
-  // Writes all of rest, consuming it as it goes. Signals that come
-  // meanwhile go to signals (may be null). A closed pipe or a terminal that
-  // went away ends the run quietly (ProgramEnd).
-  void writeAll(std::string_view& rest, SignalService* signals);
+  // How a write ended.
+  enum class Written {
+    all,          // nothing is left
+    interrupted,  // a signal came: act on it, then write the rest
+    gone,         // nobody reads any more (EPIPE, EIO): the run ends
+  };
+  // Writes rest until all of it went or a signal comes, consuming what
+  // went; a full stream is waited for (waitWritable), a blocking one in the
+  // write, which a signal cuts short. It never calls anything above it: the
+  // owner of the bytes loops and acts on the signal. On a terminal a write
+  // that stops inside rest stands cut for the crash restore until all of it
+  // went.
+  Written write(std::string_view& rest);
   // Writes as much of rest as the stream takes now, consuming it; true when
   // all of it went. Never waits, so a blocking stream gets nothing.
   bool writeAtOnce(std::string_view& rest);
@@ -47,9 +54,10 @@ class OutputWriter {
   bool writeUntil(std::string_view& rest, const timespec& deadline);
 
  private:
-  enum class Written { some, full, interrupted, failed };
-  Written writeSome(std::string_view& rest);
-  Written writeBlocking(std::string_view& rest);
+  // What one write did.
+  enum class Step { wrote, full, interrupted, gone };
+  Step writeSome(std::string_view& rest);
+  Step writeBlocking(std::string_view& rest);
 
   int fd_;
   int own_ = -1;  // the description of our own, or a dup of fd_

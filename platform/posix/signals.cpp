@@ -4,12 +4,12 @@
 #include <sys/select.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 
+#include "platform/posix/crash_restore.h"
 #include "platform/posix/pending_stop.h"
+#include "platform/posix/signal_wait.h"
 
 namespace pivrak::signals {
 
@@ -31,7 +31,7 @@ volatile std::sig_atomic_t blockingFd = -1;
 volatile std::sig_atomic_t blockingCut = 0;
 // A stop held by the system goes to onStop for the blocking call under way.
 bool stopLent = false;
-// The main path acts on a stop (stopWanted to stopNow): its give-back waits
+// The main path acts on a stop (from the look that tells it to stopNow): its give-back waits
 // for the output, so that neither waits nor blocking calls look at it.
 bool stopInHand = false;
 sigset_t emptySet() {
@@ -40,29 +40,6 @@ sigset_t emptySet() {
   return set;
 }
 sigset_t recordedSet = emptySet();  // the signals caught by the handlers that record
-
-struct Emergency {
-  volatile std::sig_atomic_t armed = 0;
-  int fd = -1;
-  bool showsScreen = false;
-  termios modes{};
-};
-Emergency emergencies[2];
-volatile std::sig_atomic_t screenOutputFd = -1;
-volatile std::sig_atomic_t screenNonBlocking = 0;
-volatile std::sig_atomic_t cutWrite = 0;
-// Two buffers, so that a crash while one is being prepared finds the other
-// whole.
-struct Restore {
-  char bytes[restoreCapacity] = {};
-  std::size_t size = 0;
-};
-Restore restores[2];
-volatile std::sig_atomic_t currentRestore = 0;
-
-// The crash handler's own stack: a stack overflow leaves none to run on.
-// Static, so that it takes nothing from main's frame.
-alignas(16) char crashStack[64 * 1024];
 
 // Signals that the program gives the terminal back for and then dies by, as
 // their default action would have it. Which signals end a process by default
@@ -80,7 +57,6 @@ constexpr int terminatingSignals[] = {
     SIGLOST,
 #endif
 };
-constexpr int crashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
 
 void wake() {
   woken = 1;
@@ -116,54 +92,7 @@ void onResize(int) {
   wake();
 }
 
-bool takesOutputNow(int fd) {
-  fd_set writable;
-  FD_ZERO(&writable);
-  FD_SET(fd, &writable);
-  timeval none{};
-  return ::select(fd + 1, nullptr, &writable, nullptr, &none) == 1;
-}
-
-// The prepared restore, after a CAN where a write stands cut. Never waits
-// for a terminal that takes no output: a description of our own does not
-// block, and a write to a shared one (whose flags are not ours to change)
-// is made only when it takes output, under an alarm that cuts it short
-// where SIGALRM is ours.
-void writeRestore() {
-  const int fd = screenOutputFd;
-  if (fd < 0) return;
-  const Restore& restore = restores[currentRestore];
-  char bytes[1 + restoreCapacity];
-  std::size_t size = 0;
-  if (cutWrite != 0) bytes[size++] = '\x18';
-  for (std::size_t i = 0; i < restore.size; ++i) bytes[size++] = restore.bytes[i];
-  const bool blocks = screenNonBlocking == 0;
-  if (blocks && !takesOutputNow(fd)) return;
-  if (blocks) ::alarm(1);
-  const char* next = bytes;
-  while (size > 0) {
-    const ssize_t written = ::write(fd, next, size);
-    if (written <= 0) break;
-    next += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  if (blocks) ::alarm(0);
-}
-
-void onCrash(int signal) {
-  for (Emergency& emergency : emergencies) {
-    if (emergency.armed == 0) continue;
-    emergency.armed = 0;
-    ::tcsetattr(emergency.fd, TCSANOW, &emergency.modes);
-    if (emergency.showsScreen) writeRestore();
-  }
-  // The handler was reset to the default: the signal ends the process.
-  ::raise(signal);
-}
-
-enum class Kind { recorded, crash };
-
-void catchIfDefault(int signal, void (*handler)(int), Kind kind = Kind::recorded) {
+void catchIfDefault(int signal, void (*handler)(int)) {
   struct sigaction old {};
   if (::sigaction(signal, nullptr, &old) != 0 || old.sa_handler != SIG_DFL) return;
   struct sigaction action {};
@@ -171,17 +100,10 @@ void catchIfDefault(int signal, void (*handler)(int), Kind kind = Kind::recorded
   // Our handlers do not interrupt one another: a stop and a continue are
   // recorded in the order they came.
   sigemptyset(&action.sa_mask);
-  if (kind == Kind::crash) {
-    // Once, on the stack of its own; then the default ends the process.
-    action.sa_flags = static_cast<int>(SA_RESETHAND | SA_ONSTACK);
-  } else {
-    sigaddset(&action.sa_mask, SIGTSTP);
-    sigaddset(&action.sa_mask, SIGCONT);
-    action.sa_flags = 0;  // no SA_RESTART: a wait returns to act on the flag
-  }
-  if (::sigaction(signal, &action, nullptr) == 0 && kind == Kind::recorded) {
-    sigaddset(&recordedSet, signal);
-  }
+  sigaddset(&action.sa_mask, SIGTSTP);
+  sigaddset(&action.sa_mask, SIGCONT);
+  action.sa_flags = 0;  // no SA_RESTART: a wait returns to act on the flag
+  if (::sigaction(signal, &action, nullptr) == 0) sigaddset(&recordedSet, signal);
 }
 
 void restoreDefault(int signal, void (*handler)(int)) {
@@ -237,39 +159,6 @@ void openWakePipe() {
   wakeWrite = ends[1];
 }
 
-}  // namespace
-
-void install() {
-  if (wakeRead < 0) openWakePipe();
-  stack_t stack{};
-  stack.ss_sp = crashStack;
-  stack.ss_size = sizeof crashStack;
-  ::sigaltstack(&stack, nullptr);
-  forEachTerminating([](int signal) { catchIfDefault(signal, onTerminate); });
-  for (const int signal : crashSignals) {
-    catchIfDefault(signal, onCrash, Kind::crash);
-  }
-  // Where the system can hold a stop for us, no handler takes it.
-  if (!pendingstop::open()) catchIfDefault(SIGTSTP, onStop);
-  catchIfDefault(SIGCONT, onContinue);
-  catchIfDefault(SIGWINCH, onResize);
-}
-
-void uninstall() {
-  forEachTerminating([](int signal) { restoreDefault(signal, onTerminate); });
-  for (const int signal : crashSignals) restoreDefault(signal, onCrash);
-  pendingstop::close();
-  stopLent = false;
-  stopInHand = false;
-  restoreDefault(SIGTSTP, onStop);
-  restoreDefault(SIGCONT, onContinue);
-  restoreDefault(SIGWINCH, onResize);
-}
-
-int wakeFd() { return wakeRead; }
-
-int stopFd() { return stopInHand ? -1 : pendingstop::fd(); }
-
 bool takeWoken() {
   if (woken == 0) return false;
   // Cleared before the pipe is emptied: a signal in between sets it again.
@@ -281,6 +170,58 @@ bool takeWoken() {
   }
   return true;
 }
+
+bool stopWanted() {
+  const bool wanted = pendingstop::fd() >= 0 ? pendingstop::pending() : stopAsked != 0;
+  if (wanted) stopInHand = true;
+  return wanted;
+}
+
+// Continued after a stop of our own: told by the next look, as a continue
+// that a handler recorded.
+void noteContinued() {
+  continued = 1;
+  woken = 1;
+}
+
+bool takeContinued() {
+  if (continued == 0) return false;
+  continued = 0;
+  return true;
+}
+
+bool takeResized() {
+  if (resized == 0) return false;
+  resized = 0;
+  return true;
+}
+
+}  // namespace
+
+void install() {
+  if (wakeRead < 0) openWakePipe();
+  crashrestore::catchCrashes();
+  forEachTerminating([](int signal) { catchIfDefault(signal, onTerminate); });
+  // Where the system can hold a stop for us, no handler takes it.
+  if (!pendingstop::open()) catchIfDefault(SIGTSTP, onStop);
+  catchIfDefault(SIGCONT, onContinue);
+  catchIfDefault(SIGWINCH, onResize);
+}
+
+void uninstall() {
+  forEachTerminating([](int signal) { restoreDefault(signal, onTerminate); });
+  crashrestore::release();
+  pendingstop::close();
+  stopLent = false;
+  stopInHand = false;
+  restoreDefault(SIGTSTP, onStop);
+  restoreDefault(SIGCONT, onContinue);
+  restoreDefault(SIGWINCH, onResize);
+}
+
+int wakeFd() { return wakeRead; }
+
+int stopFd() { return stopInHand ? -1 : pendingstop::fd(); }
 
 bool signalCame() { return woken != 0; }
 
@@ -317,18 +258,11 @@ bool endBlockingCall() {
   return blockingCut == 0;
 }
 
-int termination() { return terminationSignal; }
-bool stopWanted() {
-  const bool wanted = pendingstop::fd() >= 0 ? pendingstop::pending() : stopAsked != 0;
-  if (wanted) stopInHand = true;
-  return wanted;
-}
-
 void stopNow() {
   stopInHand = false;
   if (pendingstop::fd() >= 0) {
     pendingstop::take();
-    continued = 1;
+    noteContinued();
     return;
   }
   restoreDefault(SIGTSTP, onStop);
@@ -340,19 +274,17 @@ void stopNow() {
     ::raise(SIGTSTP);  // stops here until continued
   }
   catchIfDefault(SIGTSTP, onStop);
-  continued = 1;
+  noteContinued();
 }
 
-bool takeContinued() {
-  if (continued == 0) return false;
-  continued = 0;
-  return true;
-}
-
-bool takeResized() {
-  if (resized == 0) return false;
-  resized = 0;
-  return true;
+Events takeEvents() {
+  Events events;
+  events.termination = terminationSignal;
+  if (!takeWoken()) return events;
+  events.stop = stopWanted();
+  events.continued = takeContinued();
+  events.resized = takeResized();
+  return events;
 }
 
 void endBy(int signal) {
@@ -361,32 +293,5 @@ void endBy(int signal) {
   ::raise(signal);
   ::_exit(128 + signal);  // a default that does not end the process
 }
-
-void armEmergency(int slot, int fd, const termios& modes, bool showsScreen) {
-  Emergency& emergency = emergencies[slot];
-  emergency.armed = 0;
-  emergency.fd = fd;
-  emergency.modes = modes;
-  emergency.showsScreen = showsScreen;
-  emergency.armed = 1;
-}
-
-void disarmEmergency(int slot) { emergencies[slot].armed = 0; }
-
-void setScreenOutput(int fd, bool nonBlocking) {
-  screenOutputFd = -1;
-  screenNonBlocking = nonBlocking ? 1 : 0;
-  screenOutputFd = fd;
-}
-
-void prepareRestore(std::string_view bytes) {
-  const int next = 1 - currentRestore;
-  Restore& restore = restores[next];
-  restore.size = std::min(bytes.size(), restoreCapacity);
-  std::memcpy(restore.bytes, bytes.data(), restore.size);
-  currentRestore = next;
-}
-
-void noteCutWrite(bool cut) { cutWrite = cut ? 1 : 0; }
 
 }  // namespace pivrak::signals

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+#include "console/program_end.h"
+
 namespace pivrak {
 
 std::size_t DescriptorBytes::read(std::span<unsigned char> bytes) {
@@ -24,8 +26,17 @@ std::size_t DescriptorBytes::read(std::span<unsigned char> bytes) {
   }
 }
 
+void writeAll(OutputWriter& writer, std::string_view bytes, SignalService& signals) {
+  using Written = OutputWriter::Written;
+  for (Written result = writer.write(bytes); result != Written::all; result = writer.write(bytes)) {
+    signals.service();
+    // SIGXFSZ comes with EFBIG: the signal, acted on above, ends the run.
+    if (result == Written::gone) throw ProgramEnd{};
+  }
+}
+
 StreamBuffer::Sink writerSink(OutputWriter& writer, SignalService& signals) {
-  return [&writer, &signals](std::string_view bytes) { writer.writeAll(bytes, &signals); };
+  return [&writer, &signals](std::string_view bytes) { writeAll(writer, bytes, signals); };
 }
 
 }  // namespace pivrak

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <span>
+#include <string_view>
 
 #include "console/stream_buffer.h"
 #include "console/stream_io.h"
@@ -27,6 +28,11 @@ class DescriptorBytes : public ByteSource {
   SignalService& signals_;
   OutputWatch* watch_;
 };
+
+// Writes all of bytes through writer, waiting for room as it must, with
+// signals acted on meanwhile; a reader that went away ends the run
+// (ProgramEnd).
+void writeAll(OutputWriter& writer, std::string_view bytes, SignalService& signals);
 
 // Standard output's sink: all of the bytes through writer, with signals
 // acted on while it waits.

@@ -6,11 +6,10 @@
 
 #include <chrono>
 #include <csignal>
-#include <utility>
 
-#include "console/program_end.h"
+#include "platform/posix/crash_restore.h"
 #include "platform/posix/last_writer.h"
-#include "platform/posix/signals.h"
+#include "platform/posix/waiting.h"
 
 namespace pivrak {
 
@@ -24,18 +23,6 @@ bool sameDevice(int a, int b) {
   struct stat second {};
   return ::fstat(a, &first) == 0 && ::fstat(b, &second) == 0 && first.st_rdev == second.st_rdev;
 }
-
-// A flag that is true for as long as the guard lives.
-class Raised {
- public:
-  explicit Raised(bool& flag) : flag_(flag) { flag_ = true; }
-  ~Raised() { flag_ = false; }
-  Raised(const Raised&) = delete;
-  Raised& operator=(const Raised&) = delete;
-
- private:
-  bool& flag_;
-};
 
 }  // namespace
 
@@ -51,59 +38,82 @@ Terminal::Terminal(OutputWriter* screen, int keysFd) : writer_(screen), keysFd_(
   if (keysFd >= 0 && !(screenModes_.valid() && sameDevice(screenModes_.fd(), keysFd))) {
     keysModes_ = TerminalModes(keysFd, 1, false);
   }
-  if (!screenModes_.valid() && !keysModes_.valid()) return;
+  if (!held()) return;
   // Every frame fits without allocating: the report of memory run out
   // draws as any other screen, and the give-back always goes out.
   frame_.reserve(Presenter::largestFrame);
   stopBytes_.reserve(256);
   lastBytes_.reserve(256);
-  restore_.reserve(signals::restoreCapacity);
-  if (screenModes_.valid()) signals::setScreenOutput(writer_->fd(), writer_->nonBlocking());
-  signals::install();
-  installed_ = true;
-  readSize();
-  take();
+  restore_.reserve(crashrestore::capacity);
+  if (screenModes_.valid()) crashrestore::setScreenOutput(writer_->fd(), writer_->nonBlocking());
 }
-
-Terminal::~Terminal() { giveBack(); }
 
 void Terminal::take() {
   screenModes_.takeRaw();
   keysModes_.takeRaw();
 }
 
-void Terminal::giveBack() {
-  if (!installed_) return;
-  if (drawsScreen()) {
-    frame_.clear();
-    presenter_.frame(*screen_, frame_);  // what was written reaches the terminal
-    presenter_.leave(*screen_, frame_);
-    prepareRestore();
-    try {
-      write(frame_);
-    } catch (const ProgramEnd&) {
-      // The terminal is gone; only the modes are left to give back.
-    }
-  }
-  screenModes_.giveBack(true);
-  keysModes_.giveBack(true);
-  // For good: from now on signals act as they would have without us.
-  signals::uninstall();
-  installed_ = false;
-  screen_ = nullptr;
-  // A termination that came while the terminals were given back.
-  if (const int signal = signals::termination(); signal != 0) signals::endBy(signal);
+void Terminal::takeAgain() {
+  take();
+  discardKeys();
+  readSize();
+  presenter_.invalidate();
 }
 
-void Terminal::endBy(int signal) {
-  // Also in the middle of a stop's give-back.
-  const bool drew = drawsScreen() || (writing_ && screen_ != nullptr);
+void Terminal::readSize() {
+  winsize size{};
+  if (screenModes_.valid() && ::ioctl(screenModes_.fd(), TIOCGWINSZ, &size) == 0 &&
+      size.ws_row > 0 && size.ws_col > 0) {
+    presenter_.resize(size.ws_row, size.ws_col);
+  }
+}
+
+void Terminal::discardKeys() const {
+  if (keysFd_ >= 0) ::tcflush(keysFd_, TCIFLUSH);
+}
+
+std::string_view Terminal::frame() {
+  frame_.clear();
+  presenter_.frame(*screen_, frame_);
+  if (!frame_.empty()) prepareRestore();
+  return frame_;
+}
+
+void Terminal::followCursor() {
+  if (screen_->cursorRow() != restoredRow_ || screen_->cursorColumn() != restoredColumn_) {
+    prepareRestore();
+  }
+}
+
+std::string_view Terminal::leave() {
+  frame_.clear();
+  presenter_.frame(*screen_, frame_);  // what was written reaches the terminal
+  presenter_.leave(*screen_, frame_);
+  prepareRestore();
+  return frame_;
+}
+
+void Terminal::giveBackModes() {
+  screenModes_.giveBack(true);
+  keysModes_.giveBack(true);
+  screenModes_ = {};
+  keysModes_ = {};
+  screen_ = nullptr;
+}
+
+void Terminal::giveBackForTermination(const std::string_view* unsent) {
+  // Also in the middle of a stop's give-back, with the modes given back.
+  const bool drew = drawsScreen() || (unsent != nullptr && screen_ != nullptr);
   keysModes_.giveBack(false);
   std::string_view rest;
   std::size_t leaveAt = 0;
   if (drew) {
-    lastBytes_.assign(unsent_);
-    if (!writing_) presenter_.frame(*screen_, lastBytes_);
+    if (unsent != nullptr) {
+      lastBytes_.assign(*unsent);
+    } else {
+      lastBytes_.clear();
+      presenter_.frame(*screen_, lastBytes_);
+    }
     leaveAt = lastBytes_.size();
     presenter_.leave(*screen_, lastBytes_);
     rest = lastBytes_;
@@ -119,7 +129,9 @@ void Terminal::endBy(int signal) {
     } else {
       screenModes_.giveBack(false);
     }
-    if (writeAfterTheEnd(writer_->fd(), writer_->nonBlocking(), rest, asSent ? &found : nullptr)) {
+    const OutputModesBack outputBack(found);
+    if (writeAfterTheEnd(writer_->fd(), writer_->nonBlocking(), rest,
+                         asSent ? &outputBack : nullptr)) {
       screenModes_.handOver();  // where asSent, the child puts the output's modes back
     } else {
       // Nobody to finish the frame: as much as the terminal takes in the
@@ -137,18 +149,21 @@ void Terminal::endBy(int signal) {
     }
   }
   screenModes_.giveBack(false);
-  signals::endBy(signal);
 }
 
-void Terminal::giveBackForStop() {
+std::string_view Terminal::giveBackForStop(std::string_view* unsent) {
   keysModes_.giveBack(false);
   if (!drawsScreen()) {
     screenModes_.giveBack(false);
-    return;
+    return {};
   }
-  stopBytes_.assign(unsent_);
-  unsent_ = {};  // a write under way ends here: its rest is in stopBytes_
-  if (!writing_) presenter_.frame(*screen_, stopBytes_);
+  if (unsent != nullptr) {
+    stopBytes_.assign(*unsent);
+    *unsent = {};
+  } else {
+    stopBytes_.clear();
+    presenter_.frame(*screen_, stopBytes_);
+  }
   presenter_.leave(*screen_, stopBytes_);
   prepareRestore();
   // The modes go back at once, for a terminal that is not reading may take
@@ -159,109 +174,17 @@ void Terminal::giveBackForStop() {
   } else {
     screenModes_.giveBack(false);
   }
-  try {
-    write(stopBytes_);
-  } catch (const ProgramEnd&) {
-    screenModes_.giveBack(false);  // the terminal went away: the modes still go back
-    throw;
-  }
-  screenModes_.giveBack(false);
+  return stopBytes_;
 }
 
-void Terminal::readSize() {
-  winsize size{};
-  if (screenModes_.valid() && ::ioctl(screenModes_.fd(), TIOCGWINSZ, &size) == 0 &&
-      size.ws_row > 0 && size.ws_col > 0) {
-    presenter_.resize(size.ws_row, size.ws_col);
-  }
-}
-
-void Terminal::present(const Screen& screen) {
-  screen_ = &screen;
-  service();
-  if (!drawsScreen()) return;
-  draw(screen);
-  // A hidden cursor's moves are not drawn, but a crash puts it back there.
-  if (screen.cursorRow() != restoredRow_ || screen.cursorColumn() != restoredColumn_) {
-    prepareRestore();
-  }
-}
-
-void Terminal::discardKeys() const {
-  if (keysFd_ >= 0) ::tcflush(keysFd_, TCIFLUSH);
-}
-
-void Terminal::service() {
-  if (!installed_) return;
-  if (servicing_) {
-    // Within a stop's give-back, which waits for the terminal: a
-    // termination cannot wait with it; the rest is looked at after.
-    if (signals::takeWoken()) {
-      lookAgain_ = true;
-      if (const int signal = signals::termination(); signal != 0) endBy(signal);
-    }
-    return;
-  }
-  while (signals::takeWoken() || std::exchange(lookAgain_, false)) actOnSignals();
-  // Repaint now: the program may be waiting for input that is not the
-  // terminal's, with nothing else to draw for a while. Not in the middle of
-  // a write: the next present draws it all.
-  if (repaint_ && !writing_) {
-    repaint_ = false;
-    if (drawsScreen()) draw(*screen_);
-  }
-}
-
-void Terminal::actOnSignals() {
-  const Raised servicing(servicing_);
-  if (const int signal = signals::termination(); signal != 0) endBy(signal);
-  if (signals::stopWanted()) {
-    giveBackForStop();
-    signals::stopNow();
-  }
-  if (signals::takeContinued()) {
-    // Whatever ran meanwhile may have changed the modes and the screen.
-    take();
-    discardKeys();
-    readSize();
-    presenter_.invalidate();
-    repaint_ = true;
-  }
-  if (signals::takeResized()) {
-    readSize();
-    repaint_ = true;
-  }
-}
-
-void Terminal::draw(const Screen& screen) {
-  frame_.clear();
-  presenter_.frame(screen, frame_);
-  if (frame_.empty()) return;
-  prepareRestore();
-  write(frame_);
-}
+void Terminal::stopWritten() { screenModes_.giveBack(false); }
 
 void Terminal::prepareRestore() {
   restore_.clear();
   presenter_.restore(*screen_, restore_);
-  signals::prepareRestore(restore_);
+  crashrestore::prepare(restore_);
   restoredRow_ = screen_->cursorRow();
   restoredColumn_ = screen_->cursorColumn();
-}
-
-void Terminal::write(std::string_view bytes) {
-  struct Writing {
-    Terminal& terminal;
-    explicit Writing(Terminal& t) : terminal(t) { terminal.writing_ = true; }
-    ~Writing() {
-      terminal.writing_ = false;
-      terminal.unsent_ = {};
-    }
-    Writing(const Writing&) = delete;
-    Writing& operator=(const Writing&) = delete;
-  } writing(*this);
-  unsent_ = bytes;
-  writer_->writeAll(unsent_, this);
 }
 
 }  // namespace pivrak

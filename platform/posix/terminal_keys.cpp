@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 #include "console/program_end.h"
 
@@ -48,6 +49,9 @@ TextValue TerminalKeys::pollKey(bool idle) {
     }
     if (looked) return {};
     looked = true;
+    // The queue was read empty a moment ago: a look now would find little
+    // more than the wait that follows an empty poll does.
+    if (!idle && std::exchange(queueRead_, false)) return {};
     const timespec noWait{};
     if (readBytes(idle ? nullptr : &noWait) != Taken::bytes) {
       signals_.service();  // a signal may have cut the wait short
@@ -58,6 +62,7 @@ TextValue TerminalKeys::pollKey(bool idle) {
 
 void TerminalKeys::discardPending() {
   decoder_.reset();
+  queueRead_ = false;
   input_.discard();
 }
 
@@ -67,6 +72,8 @@ TerminalKeys::Taken TerminalKeys::readBytes(const timespec* timeout) {
   if (output_ != nullptr && mayWait) output_->flush();
   unsigned char bytes[256];
   const TerminalInput::Read read = input_.take(timeout, bytes);
+  // A read that did not fill the buffer took all that waited.
+  queueRead_ = read.taken == Taken::bytes && read.count < sizeof bytes;
   if (read.taken != Taken::bytes) return read.taken;
   for (std::size_t i = 0; i < read.count; ++i) decoder_.feed(bytes[i]);
   lastByte_ = now_();

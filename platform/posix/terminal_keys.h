@@ -2,7 +2,10 @@
 // Keys from the terminal: bytes read when a poll asks, decoded into at most
 // one key per poll. An empty poll answers at once, unless the console says
 // that nothing has happened since the previous empty one: then it waits,
-// with no timeout, for a key, a signal or a hang-up.
+// with no timeout, for a key, a signal or a hang-up. The first poll after
+// the key that used up a read which emptied the terminal's queue answers
+// without a look: what came since is seen by the next look or wait, so a
+// key costs one wait where nothing else is pending.
 
 #include <chrono>
 #include <cstddef>
@@ -57,7 +60,7 @@ class TerminalKeys : public KeySource {
   using Clock = std::chrono::steady_clock;
 
   // input: the terminal's bytes; signals: acted on before each look (the
-  // terminal's service); output: flushed before a wait for bytes (null when
+  // session's service); output: flushed before a wait for bytes (null when
   // it needs none); now: the clock that the sequence wait is measured on.
   TerminalKeys(TerminalInput& input, SignalService& signals, StreamBuffer* output,
                std::function<Clock::time_point()> now = Clock::now)
@@ -78,6 +81,9 @@ class TerminalKeys : public KeySource {
   std::function<Clock::time_point()> now_;
   KeyDecoder decoder_;
   Clock::time_point lastByte_{};
+  // The last take read all that the terminal had, and no poll has answered
+  // empty since.
+  bool queueRead_ = false;
 };
 
 }  // namespace pivrak

@@ -6,7 +6,8 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/posix/signals.h"
+#include "platform/posix/crash_restore.h"
+#include "platform/posix/signal_wait.h"
 
 namespace pivrak {
 
@@ -69,17 +70,27 @@ TerminalModes::TerminalModes(int fd, int slot, bool showsScreen)
 
 void TerminalModes::takeRaw() {
   if (!valid_) return;
-  signals::armEmergency(slot_, fd_, saved_, showsScreen_);
+  crashrestore::arm(slot_, *this, showsScreen_);
   // TCSANOW, not TCSAFLUSH: keys typed ahead of the start stay queued.
   setModes(fd_, rawModes(saved_));
   taken_ = true;
+}
+
+void TerminalModes::putBack() const { ::tcsetattr(fd_, TCSANOW, &saved_); }
+
+void OutputModesBack::afterWrite(int fd) const {
+  termios now{};
+  if (::tcgetattr(fd, &now) != 0) return;
+  if (now.c_oflag != (found_.c_oflag & ~static_cast<tcflag_t>(OPOST))) return;
+  now.c_oflag = found_.c_oflag;
+  ::tcsetattr(fd, TCSANOW, &now);
 }
 
 void TerminalModes::giveBack(bool drain) {
   if (!taken_) return;
   taken_ = false;
   if (!drain || !setModesDrained(fd_, saved_)) setModes(fd_, saved_);
-  signals::disarmEmergency(slot_);
+  crashrestore::disarm(slot_);
 }
 
 void TerminalModes::giveBackAllButOutput() {
@@ -91,7 +102,7 @@ void TerminalModes::giveBackAllButOutput() {
 
 void TerminalModes::handOver() {
   taken_ = false;
-  signals::disarmEmergency(slot_);
+  crashrestore::disarm(slot_);
 }
 
 }  // namespace pivrak

@@ -6,6 +6,9 @@
 
 #include <string_view>
 
+#include "platform/posix/crash_restore.h"
+#include "platform/posix/last_writer.h"
+
 namespace pivrak {
 
 // The raw modes made from the modes found.
@@ -14,7 +17,19 @@ termios rawModes(termios modes);
 // (olcuc's capitals, ocrnl's line feeds for carriage returns, ...).
 bool outputAlters(const termios& modes, std::string_view bytes);
 
-class TerminalModes {
+// The output processing of modes found, put back by the last writer once
+// its bytes are out (where it was left off for them), unless somebody
+// changed it meanwhile.
+class OutputModesBack : public AfterLastWrite {
+ public:
+  explicit OutputModesBack(const termios& found) : found_(found) {}
+  void afterWrite(int fd) const override;
+
+ private:
+  termios found_;
+};
+
+class TerminalModes : private crashrestore::PutBack {
  public:
   TerminalModes() = default;
   // slot: where a crash finds them (0: the screen's terminal, 1: a second
@@ -40,6 +55,9 @@ class TerminalModes {
   const termios& found() const { return saved_; }
 
  private:
+  // In a crash: the modes as found, at once.
+  void putBack() const override;
+
   int fd_ = -1;
   int slot_ = 0;
   bool showsScreen_ = false;

@@ -8,7 +8,7 @@
 
 #include "console/program_end.h"
 #include "platform/posix/output_watch.h"
-#include "platform/posix/signals.h"
+#include "platform/posix/signal_wait.h"
 
 namespace pivrak {
 

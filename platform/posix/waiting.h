@@ -11,7 +11,7 @@ namespace pivrak {
 
 class OutputWatch;
 
-// What acts on signals that came (Terminal::service).
+// What acts on signals that came (Session::service).
 class SignalService {
  public:
   virtual ~SignalService() = default;

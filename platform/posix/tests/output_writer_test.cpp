@@ -16,7 +16,6 @@
 #include <string>
 #include <thread>
 
-#include "console/program_end.h"
 #include "platform/posix/waiting.h"
 
 namespace pivrak {
@@ -50,7 +49,7 @@ TEST(OutputWriter, APipeGetsAllOfAPieceInOrderAndItsFlagsStayAsTheyWere) {
     OutputWriter writer(ends[1], false);
     EXPECT_FALSE(writer.nonBlocking());
     std::string_view rest = sent;
-    writer.writeAll(rest, nullptr);
+    EXPECT_EQ(writer.write(rest), OutputWriter::Written::all);
     EXPECT_TRUE(rest.empty());
   }
   written = true;
@@ -61,14 +60,15 @@ TEST(OutputWriter, APipeGetsAllOfAPieceInOrderAndItsFlagsStayAsTheyWere) {
   EXPECT_FALSE(flagsChanged);
 }
 
-TEST(OutputWriter, APipeWithoutItsReaderEndsTheRun) {
+TEST(OutputWriter, APipeWithoutItsReaderIsGone) {
   int ends[2];
   ASSERT_EQ(::pipe(ends), 0);
   ::close(ends[0]);
   const auto old = std::signal(SIGPIPE, SIG_IGN);
   OutputWriter writer(ends[1], false);
   std::string_view rest = "lost";
-  EXPECT_THROW(writer.writeAll(rest, nullptr), ProgramEnd);
+  EXPECT_EQ(writer.write(rest), OutputWriter::Written::gone);
+  EXPECT_EQ(rest, "lost");
   std::signal(SIGPIPE, old);
   ::close(ends[1]);
 }

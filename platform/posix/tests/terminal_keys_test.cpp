@@ -1,5 +1,6 @@
 // Key polls over a scripted terminal: one key a poll, a look that never
-// waits unless the poll is idle, the rest of a sequence awaited from its
+// waits unless the poll is idle and is left out right after a read that
+// emptied the queue, the rest of a sequence awaited from its
 // last byte (signals do not cut it short), the printed text flushed before
 // a wait, and typed-ahead keys dropped by a discard.
 
@@ -95,17 +96,31 @@ class TerminalKeysTest : public ::testing::Test {
   ScriptedTerminal terminal{now};
   CountedSignals signals;
   TerminalKeys keys{terminal, signals, nullptr, [this] { return now; }};
+
+  // Keys over the same terminal with nothing read yet, as at the start.
+  TerminalKeys freshKeys() {
+    return TerminalKeys{terminal, signals, nullptr, [this] { return now; }};
+  }
 };
 
 TEST_F(TerminalKeysTest, OneKeyAPollAndOnlyAnIdlePollWaits) {
   terminal.steps = {bytes("ab"), nothing(), bytes("q")};
   EXPECT_EQ(keys.pollKey(false), "a");
   EXPECT_EQ(keys.pollKey(false), "b");  // decided already: no look
+  EXPECT_EQ(keys.pollKey(false), "");   // the queue was read empty just now: no look
   EXPECT_EQ(keys.pollKey(false), "");
   EXPECT_EQ(keys.pollKey(true), "q");
   EXPECT_EQ(terminal.waits, (std::vector<std::string>{"look", "look", "wait"}));
   // Signals are acted on at every poll, also one that finds a key at hand.
   EXPECT_GE(signals.services, 4);
+}
+
+TEST_F(TerminalKeysTest, AfterAReadThatFilledTheBufferTheNextPollLooksAgain) {
+  // A paste longer than one read: more of it waits in the queue.
+  terminal.steps = {bytes(std::string(256, 'a')), bytes("b")};
+  for (int i = 0; i < 256; ++i) ASSERT_EQ(keys.pollKey(false), "a");
+  EXPECT_EQ(keys.pollKey(false), "b");
+  EXPECT_EQ(terminal.waits, (std::vector<std::string>{"look", "look"}));
 }
 
 TEST_F(TerminalKeysTest, ASequenceSplitAcrossReadsIsOneKey) {
@@ -121,7 +136,8 @@ TEST_F(TerminalKeysTest, ASequenceSplitAcrossReadsIsOneKey) {
     SCOPED_TRACE(testing::PrintToString(c.first + c.rest));
     terminal.waits.clear();
     terminal.steps = {bytes(c.first), bytes(c.rest, milliseconds(20))};
-    EXPECT_EQ(keys.pollKey(false), c.expected);
+    TerminalKeys caseKeys = freshKeys();
+    EXPECT_EQ(caseKeys.pollKey(false), c.expected);
     EXPECT_EQ(terminal.waits, (std::vector<std::string>{"look", "25 ms"}));
   }
 }
@@ -142,8 +158,9 @@ TEST_F(TerminalKeysTest, ASignalDoesNotCutTheWaitForTheRestOfASequence) {
   // A signal that outlasts the wait leaves one more look, then the Esc.
   terminal.waits.clear();
   terminal.steps = {bytes("\x1b"), signal(milliseconds(30)), nothing(), bytes("x")};
-  EXPECT_EQ(keys.pollKey(false), keyText(KeyCode::ofCharacter(27)));
-  EXPECT_EQ(keys.pollKey(false), "x");
+  TerminalKeys laterKeys = freshKeys();
+  EXPECT_EQ(laterKeys.pollKey(false), keyText(KeyCode::ofCharacter(27)));
+  EXPECT_EQ(laterKeys.pollKey(false), "x");
   EXPECT_EQ(terminal.waits, (std::vector<std::string>{"look", "25 ms", "look", "look"}));
 }
 
