@@ -2,12 +2,12 @@
 
 #include <new>
 
-#include "console/memory_reserve.h"
-#include "console/program_end.h"
-#include "console/random_generator.h"
+#include "errors/memory_reserve.h"
+#include "errors/program_end.h"
 #include "game/game_flow.h"
 #include "game/game_state.h"
 #include "game/word_list.h"
+#include "time_and_chance/random_generator.h"
 
 namespace pivrak {
 

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "console/text_value.h"
+#include "values/text_value.h"
 
 namespace pivrak {
 

@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "console/day_clock.h"
-#include "console/run_time_error.h"
 #include "console/text_console.h"
+#include "errors/run_time_error.h"
+#include "time_and_chance/day_clock.h"
 
 namespace pivrak {
 

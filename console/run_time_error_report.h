@@ -3,8 +3,8 @@
 
 #include <string_view>
 
-#include "console/run_time_error.h"
 #include "console/text_console.h"
+#include "errors/run_time_error.h"
 
 namespace pivrak {
 

@@ -1,6 +1,6 @@
 #include "console/stream_io.h"
 
-#include "console/program_end.h"
+#include "errors/program_end.h"
 
 namespace pivrak {
 

@@ -1,7 +1,7 @@
 #include "console/text_console.h"
 
-#include "console/number_format.h"
-#include "console/run_time_error.h"
+#include "errors/run_time_error.h"
+#include "values/number_format.h"
 
 namespace pivrak {
 

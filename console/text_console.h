@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/activity.h"
-#include "console/numeric.h"
 #include "console/screen.h"
 #include "console/stream_buffer.h"
-#include "console/text_value.h"
+#include "time_and_chance/activity.h"
+#include "values/numeric.h"
+#include "values/text_value.h"
 
 namespace pivrak {
 

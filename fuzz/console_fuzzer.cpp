@@ -18,14 +18,14 @@
 #include <string>
 #include <string_view>
 
-#include "console/bit_pattern.h"
-#include "console/number_format.h"
-#include "console/run_time_error.h"
 #include "console/screen.h"
 #include "console/text_console.h"
-#include "console/text_value.h"
+#include "errors/run_time_error.h"
 #include "fuzz/fuzz_check.h"
 #include "tests/unit/console_fakes.h"
+#include "values/bit_pattern.h"
+#include "values/number_format.h"
+#include "values/text_value.h"
 
 namespace {
 

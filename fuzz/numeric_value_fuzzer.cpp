@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "console/run_time_error.h"
-#include "console/text_value.h"
+#include "errors/run_time_error.h"
 #include "fuzz/fuzz_check.h"
+#include "values/text_value.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include <string_view>
 #include <vector>
 
-#include "console/run_time_error.h"
-#include "console/text_value.h"
+#include "errors/run_time_error.h"
 #include "fuzz/fuzz_check.h"
 #include "game/word_list.h"
+#include "values/text_value.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "game/game_flow.h"
 
-#include "console/numeric.h"
 #include "console/text_console.h"
 #include "game/play_board.h"
 #include "game/quit_pause_end.h"
 #include "game/score_report.h"
 #include "game/scrambler.h"
 #include "game/word_list.h"
+#include "values/numeric.h"
 
 namespace pivrak {
 

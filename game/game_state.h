@@ -1,8 +1,8 @@
 #pragma once
 // The record of one run, handed by reference to every phase.
 
-#include "console/numeric.h"
-#include "console/text_value.h"
+#include "values/numeric.h"
+#include "values/text_value.h"
 
 namespace pivrak {
 

@@ -1,11 +1,11 @@
 #include "game/play_board.h"
 
-#include "console/day_clock.h"
-#include "console/numeric.h"
 #include "console/text_console.h"
 #include "game/board_layout.h"
 #include "game/quit_pause_end.h"
 #include "game/scrambler.h"
+#include "time_and_chance/day_clock.h"
+#include "values/numeric.h"
 
 namespace pivrak {
 

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "console/program_end.h"
 #include "console/text_console.h"
+#include "errors/program_end.h"
 
 namespace pivrak {
 

@@ -3,9 +3,9 @@
 // counted pause and the end of the run. The phases call these; nothing here
 // calls a phase or the driver.
 
-#include "console/numeric.h"
-#include "console/text_value.h"
 #include "game/game_context.h"
+#include "values/numeric.h"
+#include "values/text_value.h"
 
 namespace pivrak {
 

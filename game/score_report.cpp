@@ -1,7 +1,7 @@
 #include "game/score_report.h"
 
-#include "console/day_clock.h"
 #include "console/text_console.h"
+#include "time_and_chance/day_clock.h"
 
 namespace pivrak {
 

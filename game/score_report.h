@@ -1,10 +1,10 @@
 #pragma once
 // The seconds, the moves and the moves per second of a solved puzzle.
 
-#include "console/numeric.h"
-#include "console/text_value.h"
 #include "game/game_context.h"
 #include "game/game_state.h"
+#include "values/numeric.h"
+#include "values/text_value.h"
 
 namespace pivrak {
 

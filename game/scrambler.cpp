@@ -1,8 +1,8 @@
 #include "game/scrambler.h"
 
-#include "console/numeric.h"
-#include "console/random_generator.h"
-#include "console/text_value.h"
+#include "time_and_chance/random_generator.h"
+#include "values/numeric.h"
+#include "values/text_value.h"
 
 namespace pivrak {
 

@@ -3,10 +3,10 @@
 #include <string_view>
 #include <utility>
 
-#include "console/day_clock.h"
-#include "console/numeric.h"
-#include "console/random_generator.h"
-#include "console/run_time_error.h"
+#include "errors/run_time_error.h"
+#include "time_and_chance/day_clock.h"
+#include "time_and_chance/random_generator.h"
+#include "values/numeric.h"
 
 namespace pivrak {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "console/text_value.h"
 #include "game/game_context.h"
 #include "game/game_state.h"
+#include "values/text_value.h"
 
 namespace pivrak {
 

@@ -11,9 +11,9 @@
 #include <string_view>
 
 #include "console/platform.h"
-#include "console/program_end.h"
 #include "console/run_time_error_report.h"
 #include "console/stream_io.h"
+#include "errors/program_end.h"
 #include "platform/posix/output_watch.h"
 #include "platform/posix/output_writer.h"
 #include "platform/posix/session.h"

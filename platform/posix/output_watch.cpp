@@ -9,7 +9,7 @@
 #include <sys/epoll.h>
 #endif
 
-#include "console/program_end.h"
+#include "errors/program_end.h"
 
 namespace pivrak {
 

@@ -1,6 +1,6 @@
 #include "platform/posix/session.h"
 
-#include "console/program_end.h"
+#include "errors/program_end.h"
 #include "platform/posix/signals.h"
 
 namespace pivrak {

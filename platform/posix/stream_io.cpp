@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "console/program_end.h"
+#include "errors/program_end.h"
 
 namespace pivrak {
 

@@ -8,8 +8,8 @@
 #include <csignal>
 
 #include "platform/posix/crash_restore.h"
-#include "platform/posix/last_writer.h"
 #include "platform/posix/waiting.h"
+#include "platform/posix/writer_left_behind.h"
 
 namespace pivrak {
 
@@ -140,7 +140,7 @@ void Terminal::giveBackForTermination(const std::string_view* unsent) {
       // then the give-back bytes.
       const timespec deadline = addNanoseconds(
           monotonicNow(),
-          std::chrono::duration_cast<std::chrono::nanoseconds>(lastWriterHeadStart).count());
+          std::chrono::duration_cast<std::chrono::nanoseconds>(writerLeftBehindHeadStart).count());
       if (!writer_->writeUntil(rest, deadline) && rest.size() > lastBytes_.size() - leaveAt) {
         lastBytes_.replace(0, leaveAt, 1, cancelSequence);
         rest = lastBytes_;

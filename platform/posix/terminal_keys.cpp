@@ -7,22 +7,22 @@
 #include <cerrno>
 #include <utility>
 
-#include "console/program_end.h"
+#include "errors/program_end.h"
 
 namespace pivrak {
 
-TerminalInput::Read TerminalDescriptor::take(const timespec* timeout,
-                                             std::span<unsigned char> bytes) {
+TerminalInput::Taken TerminalDescriptor::take(const timespec* timeout,
+                                              std::span<unsigned char> bytes) {
   switch (waitReadable(fd_, timeout, watch_)) {
     case WaitResult::ready: break;
-    case WaitResult::signal: return {Taken::signal};
-    case WaitResult::timeout: return {Taken::nothing};
+    case WaitResult::signal: return {WhatCame::signal};
+    case WaitResult::timeout: return {WhatCame::nothing};
   }
   const ssize_t got = ::read(fd_, bytes.data(), bytes.size());
-  if (got < 0 && errno == EINTR) return {Taken::signal};
-  if (got < 0 && errno == EAGAIN) return {Taken::nothing};
+  if (got < 0 && errno == EINTR) return {WhatCame::signal};
+  if (got < 0 && errno == EAGAIN) return {WhatCame::nothing};
   if (got <= 0) throw ProgramEnd{};  // end of input, a hang-up or a dead terminal
-  return {Taken::bytes, static_cast<std::size_t>(got)};
+  return {WhatCame::bytes, static_cast<std::size_t>(got)};
 }
 
 void TerminalDescriptor::discard() { ::tcflush(fd_, TCIFLUSH); }
@@ -42,7 +42,7 @@ TextValue TerminalKeys::pollKey(bool idle) {
           std::chrono::duration_cast<std::chrono::nanoseconds>(left).count(), 0);
       const timespec timeout{static_cast<std::time_t>(nanoseconds / 1'000'000'000),
                              static_cast<long>(nanoseconds % 1'000'000'000)};
-      if (readBytes(&timeout) == Taken::nothing && now_() - lastByte_ >= sequenceWait) {
+      if (readBytes(&timeout) == WhatCame::nothing && now_() - lastByte_ >= sequenceWait) {
         decoder_.expire();
       }
       continue;
@@ -53,7 +53,7 @@ TextValue TerminalKeys::pollKey(bool idle) {
     // more than the wait that follows an empty poll does.
     if (!idle && std::exchange(queueRead_, false)) return {};
     const timespec noWait{};
-    if (readBytes(idle ? nullptr : &noWait) != Taken::bytes) {
+    if (readBytes(idle ? nullptr : &noWait) != WhatCame::bytes) {
       signals_.service();  // a signal may have cut the wait short
       return {};
     }
@@ -66,18 +66,18 @@ void TerminalKeys::discardPending() {
   input_.discard();
 }
 
-TerminalKeys::Taken TerminalKeys::readBytes(const timespec* timeout) {
+TerminalKeys::WhatCame TerminalKeys::readBytes(const timespec* timeout) {
   // Before a wait that may last, what was printed reaches its stream.
   const bool mayWait = timeout == nullptr || timeout->tv_sec != 0 || timeout->tv_nsec != 0;
   if (output_ != nullptr && mayWait) output_->flush();
   unsigned char bytes[256];
-  const TerminalInput::Read read = input_.take(timeout, bytes);
+  const TerminalInput::Taken taken = input_.take(timeout, bytes);
   // A read that did not fill the buffer took all that waited.
-  queueRead_ = read.taken == Taken::bytes && read.count < sizeof bytes;
-  if (read.taken != Taken::bytes) return read.taken;
-  for (std::size_t i = 0; i < read.count; ++i) decoder_.feed(bytes[i]);
+  queueRead_ = taken.what == WhatCame::bytes && taken.count < sizeof bytes;
+  if (taken.what != WhatCame::bytes) return taken.what;
+  for (std::size_t i = 0; i < taken.count; ++i) decoder_.feed(bytes[i]);
   lastByte_ = now_();
-  return Taken::bytes;
+  return WhatCame::bytes;
 }
 
 }  // namespace pivrak

@@ -24,10 +24,10 @@ namespace pivrak {
 // The bytes typed at the terminal, behind a seam for tests.
 class TerminalInput {
  public:
-  enum class Taken { bytes, nothing, signal };
-  struct Read {
-    Taken taken = Taken::nothing;
-    std::size_t count = 0;  // for Taken::bytes: at least 1
+  enum class WhatCame { bytes, nothing, signal };
+  struct Taken {
+    WhatCame what = WhatCame::nothing;
+    std::size_t count = 0;  // for WhatCame::bytes: at least 1
   };
 
   virtual ~TerminalInput() = default;
@@ -35,7 +35,7 @@ class TerminalInput {
   // many as wait and fit; nothing when the time passed with none, signal
   // when a signal cut the wait or the read short. The end of the input, a
   // hang-up or a terminal that is gone ends the run (ProgramEnd).
-  virtual Read take(const timespec* timeout, std::span<unsigned char> bytes) = 0;
+  virtual Taken take(const timespec* timeout, std::span<unsigned char> bytes) = 0;
   // Drops what was typed and not yet taken.
   virtual void discard() = 0;
 };
@@ -45,7 +45,7 @@ class TerminalDescriptor : public TerminalInput {
  public:
   // watch: the output side, looked at while a read waits (may be null).
   explicit TerminalDescriptor(int fd, OutputWatch* watch = nullptr) : fd_(fd), watch_(watch) {}
-  Read take(const timespec* timeout, std::span<unsigned char> bytes) override;
+  Taken take(const timespec* timeout, std::span<unsigned char> bytes) override;
   void discard() override;
 
  private:
@@ -70,10 +70,10 @@ class TerminalKeys : public KeySource {
   bool isTerminal() const override { return true; }
 
  private:
-  using Taken = TerminalInput::Taken;
+  using WhatCame = TerminalInput::WhatCame;
   // Waits for bytes (up to timeout; null: as long as it takes) and feeds
   // them; a signal ends the wait early.
-  Taken readBytes(const timespec* timeout);
+  WhatCame readBytes(const timespec* timeout);
 
   TerminalInput& input_;
   SignalService& signals_;

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/posix/crash_restore.h"
-#include "platform/posix/last_writer.h"
+#include "platform/posix/writer_left_behind.h"
 
 namespace pivrak {
 

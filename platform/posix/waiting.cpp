@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <csignal>
 
-#include "console/program_end.h"
+#include "errors/program_end.h"
 #include "platform/posix/output_watch.h"
 #include "platform/posix/signal_wait.h"
 

@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "console/platform.h"
-#include "console/program_end.h"
 #include "console/run_time_error_report.h"
 #include "console/stream_io.h"
+#include "errors/program_end.h"
 #include "platform/windows/console_keys.h"
 #include "platform/windows/console_session.h"
 #include "platform/windows/control_events.h"

@@ -4,7 +4,7 @@
 #include <cwchar>
 #include <iterator>
 
-#include "console/program_end.h"
+#include "errors/program_end.h"
 
 namespace pivrak {
 

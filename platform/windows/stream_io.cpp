@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "console/program_end.h"
+#include "errors/program_end.h"
 #include "platform/windows/end_request.h"
 
 namespace pivrak {

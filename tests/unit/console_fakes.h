@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "console/program_end.h"
 #include "console/stream_buffer.h"
 #include "console/text_console.h"
+#include "errors/program_end.h"
 
 namespace pivrak::testkit {
 

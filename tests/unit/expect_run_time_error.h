@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "console/run_time_error.h"
+#include "errors/run_time_error.h"
 
 namespace pivrak::testkit {
 

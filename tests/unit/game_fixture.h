@@ -8,13 +8,13 @@
 #include <string_view>
 #include <vector>
 
-#include "console/day_clock.h"
-#include "console/program_end.h"
-#include "console/random_generator.h"
+#include "errors/program_end.h"
 #include "game/game_context.h"
 #include "game/game_flow.h"
 #include "game/game_state.h"
 #include "game/word_list.h"
+#include "time_and_chance/day_clock.h"
+#include "time_and_chance/random_generator.h"
 // Generated into the build folder from the game model.
 #include "game_model_cases.h"
 #include "tests/unit/console_fixture.h"

@@ -1,4 +1,4 @@
-#include "console/number_format.h"
+#include "values/number_format.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <limits>
 #include <string>
 
-#include "console/bit_pattern.h"
+#include "values/bit_pattern.h"
 
 namespace pivrak {
 namespace {

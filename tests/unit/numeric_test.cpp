@@ -1,4 +1,4 @@
-#include "console/numeric.h"
+#include "values/numeric.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "console/text_value.h"
 #include "tests/unit/expect_run_time_error.h"
+#include "values/text_value.h"
 
 namespace pivrak {
 namespace {

@@ -1,10 +1,10 @@
-#include "console/random_generator.h"
+#include "time_and_chance/random_generator.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
-#include "console/bit_pattern.h"
+#include "values/bit_pattern.h"
 
 namespace pivrak {
 namespace {

@@ -1,6 +1,6 @@
 // The run-time error stop: its message and the address it reports.
 
-#include "console/run_time_error.h"
+#include "errors/run_time_error.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <regex>
 #include <string_view>
 
-#include "console/text_value.h"
 #include "tests/unit/expect_run_time_error.h"
+#include "values/text_value.h"
 
 namespace pivrak {
 namespace {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "console/day_clock.h"
-#include "console/random_generator.h"
 #include "game/word_list.h"
 #include "tests/unit/console_fixture.h"
+#include "time_and_chance/day_clock.h"
+#include "time_and_chance/random_generator.h"
 
 namespace pivrak {
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "console/program_end.h"
+#include "errors/program_end.h"
 
 namespace pivrak {
 namespace {

@@ -1,4 +1,4 @@
-#include "console/text_value.h"
+#include "values/text_value.h"
 
 #include <gtest/gtest.h>
 

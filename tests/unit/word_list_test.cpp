@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "console/day_clock.h"
-#include "console/random_generator.h"
 #include "tests/unit/console_fixture.h"
 #include "tests/unit/expect_run_time_error.h"
+#include "time_and_chance/day_clock.h"
+#include "time_and_chance/random_generator.h"
 
 namespace pivrak {
 namespace {

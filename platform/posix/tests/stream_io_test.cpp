@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <string>
 
-#include "console/program_end.h"
+#include "errors/program_end.h"
 
 namespace pivrak {
 namespace {

@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "console/key_table.h"
-#include "console/program_end.h"
+#include "errors/program_end.h"
 
 namespace pivrak {
 namespace {
 
 using Clock = TerminalKeys::Clock;
-using Taken = TerminalInput::Taken;
+using WhatCame = TerminalInput::WhatCame;
 using std::chrono::milliseconds;
 
 struct CountedSignals : SignalService {
@@ -36,14 +36,14 @@ struct CountedSignals : SignalService {
 class ScriptedTerminal : public TerminalInput {
  public:
   struct Step {
-    Taken taken;
+    WhatCame what;
     std::string bytes;
     milliseconds lasted{0};  // how long the wait took before it answered
   };
 
   explicit ScriptedTerminal(Clock::time_point& now) : now_(now) {}
 
-  Read take(const timespec* timeout, std::span<unsigned char> bytes) override {
+  Taken take(const timespec* timeout, std::span<unsigned char> bytes) override {
     waits.push_back(describe(timeout));
     if (onTake) onTake();
     if (steps.empty()) {
@@ -52,14 +52,14 @@ class ScriptedTerminal : public TerminalInput {
         throw ProgramEnd{};
       }
       now_ += std::chrono::seconds(timeout->tv_sec) + std::chrono::nanoseconds(timeout->tv_nsec);
-      return {Taken::nothing};
+      return {WhatCame::nothing};
     }
     const Step step = steps.front();
     steps.pop_front();
     now_ += step.lasted;
-    if (step.taken != Taken::bytes) return {step.taken};
+    if (step.what != WhatCame::bytes) return {step.what};
     std::copy(step.bytes.begin(), step.bytes.end(), bytes.begin());
-    return {Taken::bytes, step.bytes.size()};
+    return {WhatCame::bytes, step.bytes.size()};
   }
   void discard() override {
     ++discards;
@@ -83,10 +83,10 @@ class ScriptedTerminal : public TerminalInput {
 };
 
 ScriptedTerminal::Step bytes(std::string text, milliseconds lasted = milliseconds(0)) {
-  return {Taken::bytes, std::move(text), lasted};
+  return {WhatCame::bytes, std::move(text), lasted};
 }
-ScriptedTerminal::Step nothing() { return {Taken::nothing, {}}; }
-ScriptedTerminal::Step signal(milliseconds lasted) { return {Taken::signal, {}, lasted}; }
+ScriptedTerminal::Step nothing() { return {WhatCame::nothing, {}}; }
+ScriptedTerminal::Step signal(milliseconds lasted) { return {WhatCame::signal, {}, lasted}; }
 
 TextValue scan(std::uint8_t code) { return keyText(KeyCode::ofScan(code)); }
 

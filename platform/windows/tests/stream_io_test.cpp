@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "console/program_end.h"
+#include "errors/program_end.h"
 
 namespace pivrak {
 namespace {

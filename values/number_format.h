@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "console/numeric.h"
+#include "values/numeric.h"
 
 namespace pivrak {
 

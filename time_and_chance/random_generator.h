@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "console/activity.h"
-#include "console/numeric.h"
+#include "time_and_chance/activity.h"
+#include "values/numeric.h"
 
 namespace pivrak {
 

@@ -1,10 +1,10 @@
-#include "console/text_value.h"
+#include "values/text_value.h"
 
 #include <algorithm>
 #include <new>
 #include <utility>
 
-#include "console/run_time_error.h"
+#include "errors/run_time_error.h"
 
 namespace pivrak {
 

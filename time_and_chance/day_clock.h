@@ -7,9 +7,9 @@
 #include <ctime>
 #include <functional>
 
-#include "console/activity.h"
-#include "console/numeric.h"
-#include "console/text_value.h"
+#include "time_and_chance/activity.h"
+#include "values/numeric.h"
+#include "values/text_value.h"
 
 namespace pivrak {
 

@@ -12,12 +12,12 @@ namespace pivrak {
 
 // The child's longest life: a terminal that reads no more in this time gets
 // nothing more.
-constexpr std::chrono::seconds lastWriterLife{10};
+constexpr std::chrono::seconds writerLeftBehindLife{10};
 // How long the program waits for the child before it ends itself: long
 // enough for the child's write to be under way, so that what the shell
 // writes once we are gone comes after it; short of the 100 ms in which a
 // termination signal is acted on.
-constexpr std::chrono::milliseconds lastWriterHeadStart{50};
+constexpr std::chrono::milliseconds writerLeftBehindHeadStart{50};
 
 // What the child does once its write is over, before it ends.
 class AfterLastWrite {
@@ -28,7 +28,7 @@ class AfterLastWrite {
 
 // Hands bytes to a child that writes them to fd in one blocking write, and
 // ends when they are written, when the terminal hangs up, or after
-// lastWriterLife; no stop signal stops it, and the end of the session (the
+// writerLeftBehindLife; no stop signal stops it, and the end of the session (the
 // hang-up sent to the terminal's foreground group) does not end it.
 // ownDescription: fd is a description of the program's own (its O_NONBLOCK
 // is cleared for the write). after: what the child does after its write

@@ -1,9 +1,9 @@
-#include "console/numeric.h"
+#include "values/numeric.h"
 
 #include <cmath>
 #include <limits>
 
-#include "console/run_time_error.h"
+#include "errors/run_time_error.h"
 
 namespace pivrak {
 

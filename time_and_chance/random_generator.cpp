@@ -1,6 +1,6 @@
-#include "console/random_generator.h"
+#include "time_and_chance/random_generator.h"
 
-#include "console/bit_pattern.h"
+#include "values/bit_pattern.h"
 
 namespace pivrak {
 

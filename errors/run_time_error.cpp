@@ -1,4 +1,4 @@
-#include "console/run_time_error.h"
+#include "errors/run_time_error.h"
 
 #include <cstdio>
 

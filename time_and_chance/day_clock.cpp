@@ -1,4 +1,4 @@
-#include "console/day_clock.h"
+#include "time_and_chance/day_clock.h"
 
 #include <algorithm>
 #include <string>

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/run_time_error.h"
-#include "console/text_value.h"
+#include "errors/run_time_error.h"
+#include "values/text_value.h"
 
 namespace pivrak {
 

@@ -1,4 +1,4 @@
-#include "platform/posix/last_writer.h"
+#include "platform/posix/writer_left_behind.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -44,7 +44,7 @@ void onAlarm(int) { timeUp = 1; }
   sigset_t none;
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
-  ::alarm(static_cast<unsigned>(lastWriterLife.count()));
+  ::alarm(static_cast<unsigned>(writerLeftBehindLife.count()));
   // Nothing else of the program's is kept open by it.
   for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
     if (stream != fd) ::close(stream);
@@ -71,7 +71,7 @@ bool writeAfterTheEnd(int fd, bool ownDescription, std::string_view bytes,
   // A group of its own before we end, whichever of the two runs first.
   ::setpgid(child, child);
   const timespec step{0, 1'000'000};
-  for (auto waited = std::chrono::milliseconds{}; waited < lastWriterHeadStart;
+  for (auto waited = std::chrono::milliseconds{}; waited < writerLeftBehindHeadStart;
        waited += std::chrono::milliseconds{1}) {
     if (::waitpid(child, nullptr, WNOHANG) != 0) break;  // done already
     ::nanosleep(&step, nullptr);
