@@ -162,18 +162,40 @@ class Crash(Base):
 
     def test_a_frame_cut_short_is_cancelled_by_a_crash_and_finished_by_a_termination(self):
         # Writes of at most four bytes, each after a pause: a step's frame
-        # takes several, and the signal comes between two of them.
+        # takes several, and the signal comes while the program waits to
+        # write the next piece, after a first one went out. The pause is
+        # short until play, then long for the step alone, so that a loaded
+        # machine cannot finish the frame before the signal lands; short
+        # again after it, for what is left to write.
         library = preloaded(self, "slow_writes")
-        env = {"PIVRAK_SLOW_WRITE_MS": "20", "PIVRAK_SLOW_WRITE_BYTES": "4"}
+        folder = tempfile.mkdtemp(prefix="pivrak-stall-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        mark, delay = os.path.join(folder, "writes"), os.path.join(folder, "delay")
+        env = {"PIVRAK_SLOW_WRITE_MS": "20", "PIVRAK_SLOW_WRITE_BYTES": "4",
+               "PIVRAK_SLOW_WRITE_MARK": mark, "PIVRAK_SLOW_WRITE_MS_FILE": delay}
+
+        def pause_writes(milliseconds):
+            with open(delay + ".new", "w") as f:
+                f.write(str(milliseconds))
+            os.replace(delay + ".new", delay)
+
+        def waits_to_write():
+            with open(mark, "rb") as f:
+                return f.read().endswith(b"b")
+
         for number in (signal.SIGSEGV, signal.SIGTERM):
             with self.subTest(signal=signal.Signals(number).name):
+                pause_writes(20)
                 terminal = self.terminal()
                 process = self.start(terminal.slave, terminal.slave, library, env)
                 play = reach_play(terminal)
                 before = len(terminal.received)
+                pause_writes(500)
                 terminal.type(b" ")
-                terminal.wait_until(lambda: len(terminal.received) > before, "the step")
+                terminal.wait_until(lambda: len(terminal.received) > before and waits_to_write(),
+                                    "the step's first piece out and the next one waiting")
                 os.kill(process.pid, number)
+                pause_writes(20)
                 self.assertEqual(wait_exit(process, 2.0), -number)
                 play.press(" ")
                 terminal.read_until_quiet()
