@@ -120,10 +120,12 @@ fuzz:
 # translation unit of the project in the release build's compile_commands.json
 # (its headers come with them), then over those that only another
 # platform's build compiles (lint-windows, lint-web: where its compiler is
-# installed). Any finding fails.
+# installed). Any finding fails. Each compile database is first brought up to
+# the sources as they are (by a configure again, where CMake's files changed).
 lint: $(BUILD)/CMakeCache.txt
 	$(if $(LINT_DIRS),,$(error .clang-tidy's HeaderFilterRegex names no folders))
 	clang-format --dry-run --Werror $(LINT_SOURCES)
+	cmake --build $(BUILD) --target help >/dev/null
 	cmake/tidy.py --jobs $(JOBS) $(BUILD) $(LINT_DIRS)
 	@$(foreach name,$(CROSS_PLATFORMS),$(call if-installed,$(name),lint-$(name));)
 
@@ -204,6 +206,7 @@ $(if $($(1).package),$($(1).package): $(1)
 	$$($(2)_PACKING))
 
 lint-$(1): $$($(2)_BUILD)/CMakeCache.txt $$(BUILD)/CMakeCache.txt
+	$$($(2)_ENV) cmake --build $$($(2)_BUILD) --target help >/dev/null
 	$$($(2)_ENV) cmake/tidy.py --jobs $$(JOBS) $(if $($(1).tidy),--cross $($(1).tidy)) --skip $$(BUILD) \
 	  $$($(2)_BUILD) $$(LINT_DIRS)
 
