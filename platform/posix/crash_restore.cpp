@@ -7,6 +7,8 @@
 #include <csignal>
 #include <cstring>
 
+#include "platform/posix/signal_actions.h"
+
 namespace pivrak::crashrestore {
 
 namespace {
@@ -87,27 +89,15 @@ void catchCrashes() {
   stack.ss_sp = crashStack;
   stack.ss_size = sizeof crashStack;
   ::sigaltstack(&stack, nullptr);
-  for (const int signal : crashSignals) {
-    struct sigaction old {};
-    if (::sigaction(signal, nullptr, &old) != 0 || old.sa_handler != SIG_DFL) continue;
-    struct sigaction action {};
-    action.sa_handler = onCrash;
-    sigemptyset(&action.sa_mask);
-    // Once, on the stack of its own; then the default ends the process.
-    action.sa_flags = static_cast<int>(SA_RESETHAND | SA_ONSTACK);
-    ::sigaction(signal, &action, nullptr);
-  }
+  // Once, on the stack of its own; then the default ends the process.
+  sigset_t none;
+  sigemptyset(&none);
+  const auto flags = static_cast<int>(SA_RESETHAND | SA_ONSTACK);
+  for (const int signal : crashSignals) signalactions::catchIfDefault(signal, onCrash, none, flags);
 }
 
 void release() {
-  for (const int signal : crashSignals) {
-    struct sigaction old {};
-    if (::sigaction(signal, nullptr, &old) != 0 || old.sa_handler != onCrash) continue;
-    struct sigaction action {};
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(signal, &action, nullptr);
-  }
+  for (const int signal : crashSignals) signalactions::restoreDefault(signal, onCrash);
 }
 
 void arm(int slot, const PutBack& terminal, bool showsScreen) {

@@ -9,6 +9,7 @@
 
 #include "platform/posix/crash_restore.h"
 #include "platform/posix/pending_stop.h"
+#include "platform/posix/signal_actions.h"
 #include "platform/posix/signal_wait.h"
 
 namespace pivrak::signals {
@@ -93,27 +94,18 @@ void onResize(int) {
 }
 
 void catchIfDefault(int signal, void (*handler)(int)) {
-  struct sigaction old {};
-  if (::sigaction(signal, nullptr, &old) != 0 || old.sa_handler != SIG_DFL) return;
-  struct sigaction action {};
-  action.sa_handler = handler;
   // Our handlers do not interrupt one another: a stop and a continue are
-  // recorded in the order they came.
-  sigemptyset(&action.sa_mask);
-  sigaddset(&action.sa_mask, SIGTSTP);
-  sigaddset(&action.sa_mask, SIGCONT);
-  action.sa_flags = 0;  // no SA_RESTART: a wait returns to act on the flag
-  if (::sigaction(signal, &action, nullptr) == 0) sigaddset(&recordedSet, signal);
+  // recorded in the order they came. No SA_RESTART: a wait returns to act
+  // on the flag.
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  sigaddset(&blocked, SIGTSTP);
+  sigaddset(&blocked, SIGCONT);
+  if (signalactions::catchIfDefault(signal, handler, blocked, 0)) sigaddset(&recordedSet, signal);
 }
 
 void restoreDefault(int signal, void (*handler)(int)) {
-  struct sigaction old {};
-  if (::sigaction(signal, nullptr, &old) != 0 || old.sa_handler != handler) return;
-  struct sigaction action {};
-  action.sa_handler = SIG_DFL;
-  sigemptyset(&action.sa_mask);
-  ::sigaction(signal, &action, nullptr);
-  sigdelset(&recordedSet, signal);
+  if (signalactions::restoreDefault(signal, handler)) sigdelset(&recordedSet, signal);
 }
 
 void unblock(int signal) {
