@@ -10,6 +10,7 @@
 #endif
 
 #include "errors/program_end.h"
+#include "platform/posix/descriptor_place.h"
 
 namespace pivrak {
 
@@ -20,17 +21,11 @@ namespace {
 // that stays unread does not. -1 where that cannot be had.
 int watchChanges(int terminal) {
 #if defined(__linux__)
-  int set = ::epoll_create1(EPOLL_CLOEXEC);
-  // Above the standard streams, where a closed one would lend its number.
-  if (set >= 0 && set <= STDERR_FILENO) {
-    const int moved = ::fcntl(set, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-    ::close(set);
-    set = moved;
-  }
+  const int set = placedForSelect(::epoll_create1(EPOLL_CLOEXEC));
   if (set < 0) return -1;
   epoll_event event{};
   event.events = EPOLLIN | EPOLLET;  // a hang-up is always reported
-  if (set >= FD_SETSIZE || ::epoll_ctl(set, EPOLL_CTL_ADD, terminal, &event) != 0) {
+  if (::epoll_ctl(set, EPOLL_CTL_ADD, terminal, &event) != 0) {
     ::close(set);
     return -1;
   }

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "platform/posix/crash_restore.h"
+#include "platform/posix/descriptor_place.h"
 #include "platform/posix/signal_wait.h"
 #include "platform/posix/waiting.h"
 
@@ -19,23 +20,7 @@ namespace pivrak {
 
 namespace {
 
-// Above the standard streams, where a closed one would lend its number, and
-// where select() can watch it; -1 (and fd closed) where that fails.
-int placed(int fd) {
-  if (fd < 0) return -1;
-  if (fd <= STDERR_FILENO) {
-    const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-    ::close(fd);
-    fd = moved;
-  }
-  if (fd >= FD_SETSIZE) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
-
-int ownNumber(int fd) { return placed(::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1)); }
+int ownNumber(int fd) { return placedForSelect(::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1)); }
 
 // The very same terminal, not only the same device number: a terminal of
 // another devpts instance (a container's, a sandbox's) may carry the same
@@ -77,7 +62,7 @@ bool terminalName(const char* link, int fd, char* name, std::size_t size) {
 // O_NOCTTY: it never becomes the controlling terminal; O_NONBLOCK also
 // keeps the open from waiting for a modem line.
 int openForWriting(const char* path) {
-  return placed(::open(path, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  return placedForSelect(::open(path, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
 }
 
 // The terminal opened anew: a description of our own, so that its

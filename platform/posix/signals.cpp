@@ -8,6 +8,7 @@
 #include <csignal>
 
 #include "platform/posix/crash_restore.h"
+#include "platform/posix/descriptor_place.h"
 #include "platform/posix/pending_stop.h"
 #include "platform/posix/signal_actions.h"
 #include "platform/posix/signal_wait.h"
@@ -123,20 +124,11 @@ void forEachTerminating(Action action) {
 #endif
 }
 
-// Moves fd above the standard streams: with one of them closed, the pipe
-// would take its number and be read or written as that stream.
-int aboveStandardStreams(int fd) {
-  if (fd > STDERR_FILENO) return fd;
-  const int moved = ::fcntl(fd, F_DUPFD, STDERR_FILENO + 1);
-  ::close(fd);
-  return moved;
-}
-
 void openWakePipe() {
   int ends[2];
   if (::pipe(ends) != 0) return;  // waits then see signals only as EINTR
-  for (int& end : ends) end = aboveStandardStreams(end);
-  if (ends[0] < 0 || ends[1] < 0 || ends[0] >= FD_SETSIZE || ends[1] >= FD_SETSIZE) {
+  for (int& end : ends) end = placedForSelect(end);
+  if (ends[0] < 0 || ends[1] < 0) {
     // Started with a thousand files open: select() cannot watch these.
     for (const int end : ends) {
       if (end >= 0) ::close(end);
