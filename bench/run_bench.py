@@ -190,6 +190,10 @@ def pty_figures(table, settings, binary, echo, references):
     game_p95, echo_p95 = percentile(game_latency, 0.95), percentile(echo_latency, 0.95)
     table.add("space-to-marks latency, median", ms(game_median), f"echo {ms(echo_median)}",
               "<= ref + 0.2 ms", game_median <= echo_median + 0.0002)
+    # The same presses as a ratio: the game's median at most a tenth above
+    # the echo program's, both measured turn about in the same run.
+    table.add("space-to-marks latency, median / echo", f"{game_median / echo_median:.2f}x",
+              "echo 1.00x", "<= 1.10x", game_median <= 1.1 * echo_median)
     table.add("space-to-marks latency, 95th pct", ms(game_p95), f"echo {ms(echo_p95)}",
               "<= ref + 0.2 ms", game_p95 <= echo_p95 + 0.0002)
     table.note(f"pty game: word {game.play.word!r}, {settings.presses} latency presses, "

@@ -12,14 +12,15 @@
 
 #include "console/platform.h"
 #include "console/run_time_error_report.h"
+#include "console/screen_output.h"
 #include "console/stream_io.h"
 #include "errors/program_end.h"
+#include "platform/posix/acting_on_signals.h"
 #include "platform/posix/output_watch.h"
 #include "platform/posix/output_writer.h"
 #include "platform/posix/session.h"
-#include "platform/posix/sleep_pause.h"
 #include "platform/posix/stream_io.h"
-#include "platform/posix/terminal.h"
+#include "platform/posix/terminal_descriptor.h"
 #include "platform/posix/terminal_keys.h"
 
 namespace pivrak {
@@ -53,13 +54,15 @@ class PosixConsoleParts : public ConsoleParts {
   OutputWriter writer_;
   OutputWatch watch_;
   Session session_;
-  std::optional<TerminalOutput> screenOutput_;
+  std::optional<ScreenOutput<Session>> screenOutput_;
   std::optional<StreamOutput> streamOutput_;
   std::optional<TerminalDescriptor> terminalInput_;
   std::optional<TerminalKeys> terminalKeys_;
+  std::optional<ActingKeys> actingKeys_;
   std::optional<DescriptorBytes> streamBytes_;
+  std::optional<ActingBytes> actingBytes_;
   std::optional<StreamKeys> streamKeys_;
-  SleepPause pause_;
+  ActingPause pause_;
   std::optional<TextConsole> console_;
 };
 
@@ -73,15 +76,16 @@ PosixConsoleParts::PosixConsoleParts()
   if (isScreen(STDOUT_FILENO)) {
     output = &screenOutput_.emplace(session_);
   } else {
-    output = &streamOutput_.emplace(writerSink(writer_, session_));
+    output = &streamOutput_.emplace(actingSink(writer_, session_));
   }
   KeySource* keys = nullptr;
   if (isTerminal(STDIN_FILENO)) {
-    keys = &terminalKeys_.emplace(terminalInput_.emplace(STDIN_FILENO, &watch_), session_,
-                                  output->stream());
+    TerminalKeys& terminalKeys =
+        terminalKeys_.emplace(terminalInput_.emplace(STDIN_FILENO, &watch_), output->stream());
+    keys = &actingKeys_.emplace(terminalKeys, session_);
   } else {
-    keys = &streamKeys_.emplace(streamBytes_.emplace(STDIN_FILENO, session_, &watch_),
-                                output->stream());
+    DescriptorBytes& bytes = streamBytes_.emplace(STDIN_FILENO, &watch_);
+    keys = &streamKeys_.emplace(actingBytes_.emplace(bytes, session_), output->stream());
   }
   console_.emplace(*keys, *output, pause_);
 }

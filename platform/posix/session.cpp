@@ -18,17 +18,17 @@ Session::~Session() { giveBack(); }
 
 void Session::present(const Screen& screen) {
   terminal_.show(screen);
-  service();
+  actOnSignals();
   if (!terminal_.drawsScreen()) return;
   draw();
   terminal_.followCursor();
 }
 
-void Session::service() {
+void Session::actOnSignals() {
   if (!terminal_.held()) return;
   // Repaint now: the program may be waiting for input that is not the
   // terminal's, with nothing else to draw for a while.
-  if (actOnSignals(nullptr) && terminal_.drawsScreen()) draw();
+  if (actOnEvents(nullptr) && terminal_.drawsScreen()) draw();
 }
 
 void Session::giveBack() {
@@ -47,7 +47,7 @@ void Session::giveBack() {
   if (const int signal = signals::takeEvents().termination; signal != 0) signals::endBy(signal);
 }
 
-bool Session::actOnSignals(std::string_view* unsent) {
+bool Session::actOnEvents(std::string_view* unsent) {
   bool drawAnew = false;
   for (signals::Events events = signals::takeEvents(); events.any();
        events = signals::takeEvents()) {
@@ -100,7 +100,7 @@ bool Session::writeFrame(std::string_view bytes) {
   bool drawAnew = false;
   for (Written result = writer_->write(bytes); result != Written::all;
        result = writer_->write(bytes)) {
-    drawAnew = actOnSignals(&bytes) || drawAnew;
+    drawAnew = actOnEvents(&bytes) || drawAnew;
     // SIGXFSZ comes with EFBIG: the signal, acted on above, ends the run.
     if (result == Written::gone) throw ProgramEnd{};
   }

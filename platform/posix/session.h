@@ -4,20 +4,19 @@
 // stops, a continue takes them again and repaints, a resize repaints at the
 // new size. It writes the terminal's frames itself, looping over the writer,
 // so that a signal that cuts a write short is acted on here and nowhere
-// else; the waits for keys, for a pause and for redirected output's room
-// hand it the signals they meet (SignalService).
+// else; the loops of the keys, the pause and redirected output hand it the
+// signals that their waits answer with (SignalActor).
 
 #include <string_view>
 
 #include "console/screen.h"
-#include "console/text_console.h"
+#include "platform/posix/acting_on_signals.h"
 #include "platform/posix/output_writer.h"
 #include "platform/posix/terminal.h"
-#include "platform/posix/waiting.h"
 
 namespace pivrak {
 
-class Session : public SignalService {
+class Session : public SignalActor {
  public:
   // As Terminal's: with neither terminal, nothing is taken and the signals
   // keep their defaults.
@@ -29,7 +28,7 @@ class Session : public SignalService {
   // Draws what changed in the model.
   void present(const Screen& screen);
   // Acts on the signals that came.
-  void service() override;
+  void actOnSignals() override;
   void discardKeys() const { terminal_.discardKeys(); }
   // Gives the terminals back, for good: the last frame and the give-back
   // bytes, then the modes; the signals have their defaults again.
@@ -40,7 +39,7 @@ class Session : public SignalService {
   // rest of a frame being written, or null; a stop sends it with its
   // give-back and empties it. Returns whether the screen is to be drawn
   // anew (a continue or a resize came).
-  bool actOnSignals(std::string_view* unsent);
+  bool actOnEvents(std::string_view* unsent);
   [[noreturn]] void endBy(int signal, const std::string_view* unsent);
   // Returns whether a resize came while the stop's give-back was written.
   bool giveBackForStop(std::string_view* unsent);
@@ -55,18 +54,6 @@ class Session : public SignalService {
 
   OutputWriter* writer_;
   Terminal terminal_;
-};
-
-// The console's output when standard output is the terminal.
-class TerminalOutput : public ConsoleOutput {
- public:
-  explicit TerminalOutput(Session& session) : session_(session) {}
-  void present(const Screen& screen) override { session_.present(screen); }
-  StreamBuffer* stream() override { return nullptr; }
-  bool isTerminal() const override { return true; }
-
- private:
-  Session& session_;
 };
 
 }  // namespace pivrak

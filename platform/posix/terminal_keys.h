@@ -5,7 +5,9 @@
 // with no timeout, for a key, a signal or a hang-up. The first poll after
 // the key that used up a read which emptied the terminal's queue answers
 // without a look: what came since is seen by the next look or wait, so a
-// key costs one wait where nothing else is pending.
+// key costs one wait where nothing else is pending. A signal that cuts a
+// wait short ends the poll with the signal as its answer: the poll's owner
+// acts on it (ActingKeys), and nothing here calls up.
 
 #include <chrono>
 #include <cstddef>
@@ -15,9 +17,7 @@
 
 #include "console/key_decoder.h"
 #include "console/stream_buffer.h"
-#include "console/text_console.h"
-#include "platform/posix/output_watch.h"
-#include "platform/posix/waiting.h"
+#include "values/text_value.h"
 
 namespace pivrak {
 
@@ -40,34 +40,30 @@ class TerminalInput {
   virtual void discard() = 0;
 };
 
-// The terminal as a descriptor: select, then read.
-class TerminalDescriptor : public TerminalInput {
- public:
-  // watch: the output side, looked at while a read waits (may be null).
-  explicit TerminalDescriptor(int fd, OutputWatch* watch = nullptr) : fd_(fd), watch_(watch) {}
-  Taken take(const timespec* timeout, std::span<unsigned char> bytes) override;
-  void discard() override;
-
- private:
-  int fd_;
-  OutputWatch* watch_;
-};
-
-class TerminalKeys : public KeySource {
+class TerminalKeys {
  public:
   // How long the rest of an escape sequence may take to arrive.
   static constexpr std::chrono::milliseconds sequenceWait{25};
   using Clock = std::chrono::steady_clock;
 
-  // input: the terminal's bytes; signals: acted on before each look (the
-  // session's service); output: flushed before a wait for bytes (null when
-  // it needs none); now: the clock that the sequence wait is measured on.
-  TerminalKeys(TerminalInput& input, SignalService& signals, StreamBuffer* output,
+  // What a poll came to: a key ("" for none, or for a dropped sequence), or
+  // a signal that cut its look or wait short, to be acted on first.
+  struct Polled {
+    TextValue key;
+    bool signalCame = false;
+  };
+
+  // input: the terminal's bytes; output: flushed before a wait for bytes
+  // (null when it needs none); now: the clock that the sequence wait is
+  // measured on.
+  TerminalKeys(TerminalInput& input, StreamBuffer* output,
                std::function<Clock::time_point()> now = Clock::now)
-      : input_(input), signals_(signals), output_(output), now_(std::move(now)) {}
-  TextValue pollKey(bool idle) override;
-  void discardPending() override;
-  bool isTerminal() const override { return true; }
+      : input_(input), output_(output), now_(std::move(now)) {}
+  Polled poll(bool idle);
+  // Part of an escape sequence came and its rest is awaited: a poll after
+  // a signal goes on waiting for it, from its last byte.
+  bool midSequence() const { return decoder_.partial(); }
+  void discardPending();
 
  private:
   using WhatCame = TerminalInput::WhatCame;
@@ -76,7 +72,6 @@ class TerminalKeys : public KeySource {
   WhatCame readBytes(const timespec* timeout);
 
   TerminalInput& input_;
-  SignalService& signals_;
   StreamBuffer* output_;
   std::function<Clock::time_point()> now_;
   KeyDecoder decoder_;

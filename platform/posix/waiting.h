@@ -11,13 +11,6 @@ namespace pivrak {
 
 class OutputWatch;
 
-// What acts on signals that came (Session::service).
-class SignalService {
- public:
-  virtual ~SignalService() = default;
-  virtual void service() = 0;
-};
-
 enum class WaitResult { ready, signal, timeout };
 
 // Until fd has bytes to read (or its end, or a hang-up), a signal comes, or

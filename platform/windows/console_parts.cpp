@@ -8,6 +8,7 @@
 
 #include "console/platform.h"
 #include "console/run_time_error_report.h"
+#include "console/screen_output.h"
 #include "console/stream_io.h"
 #include "errors/program_end.h"
 #include "platform/windows/console_keys.h"
@@ -47,7 +48,7 @@ class WindowsConsoleParts : public ConsoleParts {
 
  private:
   std::optional<ConsoleSession> session_;
-  std::optional<ConsoleScreenOutput> screenOutput_;
+  std::optional<ScreenOutput<ConsoleSession>> screenOutput_;
   std::optional<StreamOutput> streamOutput_;
   std::optional<ConsoleInputRecords> inputRecords_;
   std::optional<ConsoleKeys> consoleKeys_;

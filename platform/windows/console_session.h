@@ -8,7 +8,6 @@
 #include <atomic>
 
 #include "console/screen.h"
-#include "console/text_console.h"
 #include "platform/windows/cell_painter.h"
 #include "platform/windows/control_events.h"
 #include "platform/windows/win32.h"
@@ -57,18 +56,6 @@ class ConsoleSession : public control_events::EmergencyGiveBack {
   // Between the game's thread and the control handler's.
   SRWLOCK lock_ = SRWLOCK_INIT;
   std::atomic<DWORD> lockOwner_{0};  // the thread in the lock, 0 for none
-};
-
-// The console's output when standard output is the console.
-class ConsoleScreenOutput : public ConsoleOutput {
- public:
-  explicit ConsoleScreenOutput(ConsoleSession& session) : session_(session) {}
-  void present(const Screen& screen) override { session_.present(screen); }
-  StreamBuffer* stream() override { return nullptr; }
-  bool isTerminal() const override { return true; }
-
- private:
-  ConsoleSession& session_;
 };
 
 }  // namespace pivrak

@@ -10,13 +10,14 @@
 #include <string>
 
 #include "errors/program_end.h"
+#include "platform/posix/acting_on_signals.h"
 
 namespace pivrak {
 namespace {
 
-struct CountedSignals : SignalService {
+struct CountedSignals : SignalActor {
   int services = 0;
-  void service() override { ++services; }
+  void actOnSignals() override { ++services; }
 };
 
 class DescriptorBytesTest : public ::testing::Test {
@@ -42,7 +43,8 @@ class DescriptorBytesTest : public ::testing::Test {
 TEST_F(DescriptorBytesTest, TheEndOfInputEndsTheRunEvenWithEintrLeftInErrno) {
   feed("ab");
   endInput();
-  DescriptorBytes bytes(ends[0], signals);
+  DescriptorBytes descriptor(ends[0]);
+  ActingBytes bytes(descriptor, signals);
   StreamKeys keys(bytes, nullptr);
   // An earlier call's EINTR is still in errno when the read finds the end.
   errno = EINTR;
@@ -57,7 +59,8 @@ TEST_F(DescriptorBytesTest, TheEndOfInputEndsTheRunEvenWithEintrLeftInErrno) {
 TEST_F(DescriptorBytesTest, WhatWasPrintedIsFlushedBeforeEachRead) {
   std::string sent;
   StreamBuffer output([&sent](std::string_view piece) { sent.append(piece); });
-  DescriptorBytes bytes(ends[0], signals);
+  DescriptorBytes descriptor(ends[0]);
+  ActingBytes bytes(descriptor, signals);
   StreamKeys keys(bytes, &output);
   output.append("prompt");
   feed("q");

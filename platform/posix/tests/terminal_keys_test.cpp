@@ -2,7 +2,9 @@
 // waits unless the poll is idle and is left out right after a read that
 // emptied the queue, the rest of a sequence awaited from its
 // last byte (signals do not cut it short), the printed text flushed before
-// a wait, and typed-ahead keys dropped by a discard.
+// a wait, and typed-ahead keys dropped by a discard. The console's keys are
+// the terminal's keys under the loop that acts on the signals they answer
+// with.
 
 #include "platform/posix/terminal_keys.h"
 
@@ -17,6 +19,8 @@
 
 #include "console/key_table.h"
 #include "errors/program_end.h"
+#include "platform/posix/acting_on_signals.h"
+#include "platform/posix/terminal_descriptor.h"
 
 namespace pivrak {
 namespace {
@@ -25,9 +29,25 @@ using Clock = TerminalKeys::Clock;
 using WhatCame = TerminalInput::WhatCame;
 using std::chrono::milliseconds;
 
-struct CountedSignals : SignalService {
+struct CountedSignals : SignalActor {
   int services = 0;
-  void service() override { ++services; }
+  void actOnSignals() override { ++services; }
+};
+
+// The terminal's keys and the console's poll over them, as the run builds
+// them.
+struct ConsoleKeys {
+  ConsoleKeys(TerminalInput& input, SignalActor& actor, StreamBuffer* output,
+              std::function<Clock::time_point()> now)
+      : terminal(input, output, std::move(now)), acting(terminal, actor) {}
+  // The loop holds the keys it polls: the pair stays where it was made.
+  ConsoleKeys(const ConsoleKeys&) = delete;
+  ConsoleKeys& operator=(const ConsoleKeys&) = delete;
+  TextValue pollKey(bool idle) { return acting.pollKey(idle); }
+  void discardPending() { acting.discardPending(); }
+
+  TerminalKeys terminal;
+  ActingKeys acting;
 };
 
 // Each take answers the next step; with none left a look or a timed wait
@@ -95,11 +115,11 @@ class TerminalKeysTest : public ::testing::Test {
   Clock::time_point now{std::chrono::hours(1)};
   ScriptedTerminal terminal{now};
   CountedSignals signals;
-  TerminalKeys keys{terminal, signals, nullptr, [this] { return now; }};
+  ConsoleKeys keys{terminal, signals, nullptr, [this] { return now; }};
 
   // Keys over the same terminal with nothing read yet, as at the start.
-  TerminalKeys freshKeys() {
-    return TerminalKeys{terminal, signals, nullptr, [this] { return now; }};
+  ConsoleKeys freshKeys() {
+    return {terminal, signals, nullptr, [this] { return now; }};
   }
 };
 
@@ -136,7 +156,7 @@ TEST_F(TerminalKeysTest, ASequenceSplitAcrossReadsIsOneKey) {
     SCOPED_TRACE(testing::PrintToString(c.first + c.rest));
     terminal.waits.clear();
     terminal.steps = {bytes(c.first), bytes(c.rest, milliseconds(20))};
-    TerminalKeys caseKeys = freshKeys();
+    ConsoleKeys caseKeys = freshKeys();
     EXPECT_EQ(caseKeys.pollKey(false), c.expected);
     EXPECT_EQ(terminal.waits, (std::vector<std::string>{"look", "25 ms"}));
   }
@@ -158,7 +178,7 @@ TEST_F(TerminalKeysTest, ASignalDoesNotCutTheWaitForTheRestOfASequence) {
   // A signal that outlasts the wait leaves one more look, then the Esc.
   terminal.waits.clear();
   terminal.steps = {bytes("\x1b"), signal(milliseconds(30)), nothing(), bytes("x")};
-  TerminalKeys laterKeys = freshKeys();
+  ConsoleKeys laterKeys = freshKeys();
   EXPECT_EQ(laterKeys.pollKey(false), keyText(KeyCode::ofCharacter(27)));
   EXPECT_EQ(laterKeys.pollKey(false), "x");
   EXPECT_EQ(terminal.waits, (std::vector<std::string>{"look", "25 ms", "look", "look"}));
@@ -167,7 +187,7 @@ TEST_F(TerminalKeysTest, ASignalDoesNotCutTheWaitForTheRestOfASequence) {
 TEST_F(TerminalKeysTest, WhatWasPrintedIsFlushedBeforeAWaitButNotBeforeALook) {
   std::string sent;
   StreamBuffer output([&sent](std::string_view piece) { sent.append(piece); });
-  TerminalKeys printing(terminal, signals, &output, [this] { return now; });
+  ConsoleKeys printing(terminal, signals, &output, [this] { return now; });
   std::vector<std::string> sentAtTake;
   terminal.onTake = [&] { sentAtTake.push_back(sent); };
   terminal.steps = {nothing(), bytes("\x1b"), bytes("[A"), bytes("q")};
@@ -178,6 +198,19 @@ TEST_F(TerminalKeysTest, WhatWasPrintedIsFlushedBeforeAWaitButNotBeforeALook) {
   EXPECT_EQ(printing.pollKey(false), scan(72));  // the rest of the sequence is awaited
   EXPECT_EQ(printing.pollKey(true), "q");
   EXPECT_EQ(sentAtTake, (std::vector<std::string>{"", "", "board prompt", "board prompt"}));
+}
+
+TEST_F(TerminalKeysTest, ASignalThatCutsAPollShortIsItsAnswerAndIsActedOnAtOnce) {
+  terminal.steps = {signal(milliseconds(0)), signal(milliseconds(0)), bytes("q")};
+  TerminalKeys alone(terminal, nullptr, [this] { return now; });
+  const TerminalKeys::Polled polled = alone.poll(true);
+  EXPECT_TRUE(polled.signalCame);
+  EXPECT_EQ(polled.key, "");
+  // The console's poll acts on it before it answers, and waits no more.
+  EXPECT_EQ(keys.pollKey(true), "");
+  EXPECT_EQ(signals.services, 2);
+  EXPECT_EQ(keys.pollKey(true), "q");
+  EXPECT_EQ(terminal.waits, (std::vector<std::string>{"wait", "wait", "wait"}));
 }
 
 TEST_F(TerminalKeysTest, ADiscardDropsTheKeysTypedAheadAndTheTerminalsQueue) {
@@ -194,7 +227,7 @@ TEST(TerminalDescriptor, BytesAsTheyComeAndTheEndOfTheInputEndsTheRun) {
   ASSERT_EQ(::write(ends[1], "x\x1b[A", 4), 4);
   CountedSignals signals;
   TerminalDescriptor input(ends[0]);
-  TerminalKeys keys(input, signals, nullptr);
+  ConsoleKeys keys(input, signals, nullptr, Clock::now);
   EXPECT_EQ(keys.pollKey(false), "x");
   EXPECT_EQ(keys.pollKey(false), scan(72));
   EXPECT_EQ(keys.pollKey(false), "");
