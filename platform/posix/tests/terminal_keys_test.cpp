@@ -43,6 +43,7 @@ struct ConsoleKeys {
   // The loop holds the keys it polls: the pair stays where it was made.
   ConsoleKeys(const ConsoleKeys&) = delete;
   ConsoleKeys& operator=(const ConsoleKeys&) = delete;
+  ~ConsoleKeys() = default;
   TextValue pollKey(bool idle) { return acting.pollKey(idle); }
   void discardPending() { acting.discardPending(); }
 
