@@ -72,9 +72,19 @@ class GameInPty:
         if self.play.solved:
             raise BenchError("press() is for keys that do not solve")
         self.keys_in_play += 1
+        # The screen to wait for is worked out before the key goes, and the
+        # first bytes are awaited with as cheap a look as the echo program's
+        # (EchoInPty.press_space): the model's screen is compared only once
+        # something came, so the harness's own work is not timed as the game's.
+        expected = played_rows(self.play)
+        shows_change = self.child.screen.screen() != expected  # not a swap of like letters
+        before = len(self.child.received)
         sent = time.perf_counter()
         self.child.write(key.encode())
-        return self.wait_screen(played_rows(self.play), f"the effect of {key!r}", 5) - sent
+        if shows_change:
+            self.child.pump_until(lambda: len(self.child.received) > before, 5,
+                                  f"the effect of {key!r}")
+        return self.wait_screen(expected, f"the effect of {key!r}", 5) - sent
 
     def solve(self, keys=None):
         """Types the keys, by default a plan that solves, reads to the end and

@@ -13,7 +13,8 @@ run, so that it holds as a ratio on a noisy machine:
       with 1 ms and 10 ms timeouts;
     - bytes written per idle second in play;
     - key-to-screen latency of the space bar, beside the echo program in the
-      same kind of pty, presses interleaved;
+      same kind of pty, presses interleaved, both programs on one CPU and
+      the harness on another where there are two;
     - scripted games of about 200 keys, the title left to run out: the
       attract loop's length from title to board, beside the 4.00 s its ten
       pauses make, and the bytes written for the whole game, beside the
@@ -130,6 +131,26 @@ def loop_references(settings, poll_loop):
     return references
 
 
+def pin_for_latency(*programs):
+    """Where there are two CPUs to spare, the harness takes one and both
+    programs the other for the latency presses, so that neither program
+    meets the harness, or a CPU of its own, that the other does not.
+    Returns what to put back."""
+    cpus = sorted(os.sched_getaffinity(0))
+    if len(cpus) < 2:
+        return None
+    before = {pid: os.sched_getaffinity(pid) for pid in (0, *programs)}
+    os.sched_setaffinity(0, {cpus[0]})
+    for pid in programs:
+        os.sched_setaffinity(pid, {cpus[1]})
+    return before
+
+
+def unpin(before):
+    for pid, cpus in (before or {}).items():
+        os.sched_setaffinity(pid, cpus)
+
+
 def pty_figures(table, settings, binary, echo, references):
     """One long game: idle windows, then the latency presses, then a solve.
     Returns the echo program's peak memory."""
@@ -149,6 +170,7 @@ def pty_figures(table, settings, binary, echo, references):
         echo_session = EchoInPty(echo)
         echo_session.child.pump(settings.settle)
         echo_idle = measure_idle(echo_session.child, settings.window)
+        pinned = pin_for_latency(game.child.pid, echo_session.child.pid)
         game_latency, echo_latency = [], []
         for i in range(settings.presses):
             order = [(lambda: game.press(" "), game_latency),
@@ -158,6 +180,7 @@ def pty_figures(table, settings, binary, echo, references):
             for press, samples in order:
                 samples.append(press())
                 time.sleep(random.uniform(0.0005, 0.002))
+        unpin(pinned)
         echo_peak = peak_memory_kib(echo_session.child.pid)
         long_exit = game.solve()
         long_results = game.results()
@@ -191,7 +214,7 @@ def pty_figures(table, settings, binary, echo, references):
     table.add("space-to-marks latency, median", ms(game_median), f"echo {ms(echo_median)}",
               "<= ref + 0.2 ms", game_median <= echo_median + 0.0002)
     # The same presses as a ratio: the game's median at most a tenth above
-    # the echo program's, both measured turn about in the same run.
+    # the echo program's, both measured turn about in the same pinned run.
     table.add("space-to-marks latency, median / echo", f"{game_median / echo_median:.2f}x",
               "echo 1.00x", "<= 1.10x", game_median <= 1.1 * echo_median)
     table.add("space-to-marks latency, 95th pct", ms(game_p95), f"echo {ms(echo_p95)}",

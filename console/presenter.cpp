@@ -1,6 +1,7 @@
 #include "console/presenter.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "console/code_page_437.h"
 
@@ -104,7 +105,13 @@ void Presenter::restore(const Screen& model, std::string& out) const {
 void Presenter::drawChangedCells(const Screen& model, std::string& out) {
   const int lastRow = std::min(rows_, Screen::rows);
   const int lastColumn = std::min(columns_, Screen::columns);
+  const auto rowBytes = static_cast<std::size_t>(lastColumn) * sizeof(Cell);
   for (int row = 1; row <= lastRow; ++row) {
+    // Most rows are as the terminal shows them: one comparison of the whole
+    // visible row passes them by.
+    if (std::memcmp(model.rowCells(row).data(), shown_.rowCells(row).data(), rowBytes) == 0) {
+      continue;
+    }
     for (int column = 1; column <= lastColumn; ++column) {
       const Cell& wanted = model.cell(row, column);
       if (wanted == shown_.cell(row, column)) continue;

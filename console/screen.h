@@ -5,8 +5,10 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace pivrak {
 
@@ -15,6 +17,9 @@ struct Cell {
   std::uint8_t attribute = 7;  // light grey on black, the only colours used
   friend bool operator==(const Cell&, const Cell&) = default;
 };
+// Two cells are equal exactly when their bytes are: a row compares as one
+// block of memory.
+static_assert(std::has_unique_object_representations_v<Cell>);
 
 class Screen {
  public:
@@ -44,6 +49,10 @@ class Screen {
   int cursorRow() const { return cursorRow_; }
   int cursorColumn() const { return cursorColumn_; }  // 1 to 81
   const Cell& cell(int row, int column) const { return cells_[index(row, column)]; }
+  // The cells of a row, columns 1 to 80.
+  std::span<const Cell, columns> rowCells(int row) const {
+    return std::span<const Cell, columns>(&cells_[index(row, 1)], columns);
+  }
   // A row's characters, 80 of them, for tests and diagnostics.
   std::string rowText(int row) const;
 

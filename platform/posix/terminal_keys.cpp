@@ -52,7 +52,9 @@ TerminalKeys::WhatCame TerminalKeys::readBytes(const timespec* timeout) {
   queueRead_ = taken.what == WhatCame::bytes && taken.count < sizeof bytes;
   if (taken.what != WhatCame::bytes) return taken.what;
   for (std::size_t i = 0; i < taken.count; ++i) decoder_.feed(bytes[i]);
-  lastByte_ = now_();
+  // The time matters only to a sequence left open: a key that came whole
+  // costs no look at the clock.
+  if (decoder_.partial()) lastByte_ = now_();
   return WhatCame::bytes;
 }
 

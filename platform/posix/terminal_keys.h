@@ -75,6 +75,7 @@ class TerminalKeys {
   StreamBuffer* output_;
   std::function<Clock::time_point()> now_;
   KeyDecoder decoder_;
+  // When the last byte of a sequence still open came.
   Clock::time_point lastByte_{};
   // The last take read all that the terminal had, and no poll has answered
   // empty since.
