@@ -10,11 +10,18 @@ namespace pivrak {
 TextValue ConsoleKeys::pollKey(bool idle) {
   // What was printed reaches the stream by the poll, as it reaches the screen.
   if (output_ != nullptr) output_->flush();
+  for (RecordKeys::Polled polled = keys_.poll(idle);; polled = keys_.poll(idle)) {
+    if (!polled.windowChanged) return polled.key;
+    if (actor_ != nullptr) actor_->windowChanged();
+  }
+}
+
+RecordKeys::Polled RecordKeys::poll(bool idle) {
   for (;;) {
     if (endRequested()) throw ProgramEnd{};
     if (repeatsLeft_ > 0) {
       --repeatsLeft_;
-      return keyText(repeatedKey_);
+      return {keyText(repeatedKey_)};
     }
     if (next_ == end_) {
       next_ = 0;
@@ -25,10 +32,7 @@ TextValue ConsoleKeys::pollKey(bool idle) {
       }
     }
     const INPUT_RECORD& record = read_[next_++];
-    if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
-      if (windowChanged_) windowChanged_();
-      continue;
-    }
+    if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) return {{}, true};
     if (record.EventType != KEY_EVENT) continue;  // mouse, focus and menu events
     const KEY_EVENT_RECORD& keyRecord = record.Event.KeyEvent;
     const KeyResult translation = map_.translate(keyRecord);
@@ -36,11 +40,11 @@ TextValue ConsoleKeys::pollKey(bool idle) {
     // A dropped key is an empty poll, as often as it repeats.
     repeatedKey_ = translation.code;
     repeatsLeft_ = keyRecord.wRepeatCount > 1 ? keyRecord.wRepeatCount - 1U : 0U;
-    return keyText(repeatedKey_);
+    return {keyText(repeatedKey_)};
   }
 }
 
-void ConsoleKeys::discardPending() {
+void RecordKeys::discardPending() {
   records_.discard();
   next_ = end_ = 0;
   map_.reset();

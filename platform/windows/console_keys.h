@@ -5,10 +5,11 @@
 // call (one a call costs a round trip each, which under wine drained a long
 // paste at about 140 keys a second) and hands them out one a poll. An idle
 // poll waits, with no timeout, until a record arrives or the run must end.
+// A change of the window is the poll's answer; the console's keys hand it to
+// the session and poll on.
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <vector>
 
@@ -45,27 +46,26 @@ class ConsoleInputRecords : public InputRecords {
   HANDLE input_;
 };
 
-class ConsoleKeys : public KeySource {
+// Keys from the records: at most one a poll. A change of the console's
+// window ends the poll with the change as its answer, for its owner to act
+// on (ConsoleKeys): nothing here calls up.
+class RecordKeys {
  public:
-  // The most records one read takes: a paste's worth of keys in a few calls.
-  static constexpr std::size_t recordsPerRead = 512;
+  // What a poll came to: a key ("" for none, or for a dropped key), or a
+  // change of the window, to be acted on before the poll goes on.
+  struct Polled {
+    TextValue key;
+    bool windowChanged = false;
+  };
 
-  // windowChanged: called on a buffer-size event; output: flushed at each
-  // poll (null when printed text goes to the screen); perRead: at least 1.
-  ConsoleKeys(InputRecords& records, std::function<void()> windowChanged, StreamBuffer* output,
-              std::size_t perRead = recordsPerRead)
-      : records_(records),
-        windowChanged_(std::move(windowChanged)),
-        output_(output),
-        read_(perRead > 0 ? perRead : 1) {}
-  TextValue pollKey(bool idle) override;
-  void discardPending() override;
-  bool isTerminal() const override { return true; }
+  // perRead: at least 1.
+  RecordKeys(InputRecords& records, std::size_t perRead)
+      : records_(records), read_(perRead > 0 ? perRead : 1) {}
+  Polled poll(bool idle);
+  void discardPending();
 
  private:
   InputRecords& records_;
-  std::function<void()> windowChanged_;
-  StreamBuffer* output_;
   ConsoleKeyMap map_;
   // The last read's records; those from next_ on are still to be handed out.
   std::vector<INPUT_RECORD> read_;
@@ -74,6 +74,37 @@ class ConsoleKeys : public KeySource {
   // The rest of a record's repeat count: the same key again, one a poll.
   KeyCode repeatedKey_;  // none: a dropped key
   std::uint32_t repeatsLeft_ = 0;
+};
+
+// What acts on a change of the console's window: the session, which finds
+// the window again and repaints.
+class WindowChangeActor {
+ public:
+  virtual ~WindowChangeActor() = default;
+  virtual void windowChanged() = 0;
+};
+
+// The console's keys: the records' keys, with a change of the window that a
+// poll answers with handed to the actor before the poll goes on.
+class ConsoleKeys : public KeySource {
+ public:
+  // The most records one read takes: a paste's worth of keys in a few calls.
+  static constexpr std::size_t recordsPerRead = 512;
+
+  // actor: acts on a change of the window (null for nothing); output:
+  // flushed at each poll (null when printed text goes to the screen);
+  // perRead: at least 1.
+  ConsoleKeys(InputRecords& records, WindowChangeActor* actor, StreamBuffer* output,
+              std::size_t perRead = recordsPerRead)
+      : keys_(records, perRead), actor_(actor), output_(output) {}
+  TextValue pollKey(bool idle) override;
+  void discardPending() override { keys_.discardPending(); }
+  bool isTerminal() const override { return true; }
+
+ private:
+  RecordKeys keys_;
+  WindowChangeActor* actor_;
+  StreamBuffer* output_;
 };
 
 }  // namespace pivrak

@@ -80,10 +80,8 @@ WindowsConsoleParts::WindowsConsoleParts() {
   }
   KeySource* keys = nullptr;
   if (inputIsConsole) {
-    ConsoleSession& session = *session_;
-    keys = &consoleKeys_.emplace(
-        inputRecords_.emplace(input), [&session] { session.windowChanged(); }, shown->stream(),
-        recordsPerRead);
+    keys = &consoleKeys_.emplace(inputRecords_.emplace(input), &*session_, shown->stream(),
+                                 recordsPerRead);
   } else {
     keys = &streamKeys_.emplace(streamBytes_.emplace(input), shown->stream());
   }

@@ -9,12 +9,13 @@
 
 #include "console/screen.h"
 #include "platform/windows/cell_painter.h"
+#include "platform/windows/console_keys.h"
 #include "platform/windows/control_events.h"
 #include "platform/windows/win32.h"
 
 namespace pivrak {
 
-class ConsoleSession : public control_events::EmergencyGiveBack {
+class ConsoleSession : public control_events::EmergencyGiveBack, public WindowChangeActor {
  public:
   // input, output: the console's handles, or null where standard input or
   // output is not the console.
@@ -28,7 +29,7 @@ class ConsoleSession : public control_events::EmergencyGiveBack {
   // Draws what changed in the model.
   void present(const Screen& screen);
   // The buffer's size changed: find the window again and repaint now.
-  void windowChanged();
+  void windowChanged() override;
   // Gives the console back: cursor at the model's cursor, shown in its old
   // shape, modes and colours as found. Once; later calls do nothing.
   void giveBack();

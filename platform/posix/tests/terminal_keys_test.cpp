@@ -36,14 +36,14 @@ struct CountedSignals : SignalActor {
 
 // The terminal's keys and the console's poll over them, as the run builds
 // them.
-struct ConsoleKeys {
-  ConsoleKeys(TerminalInput& input, SignalActor& actor, StreamBuffer* output,
-              std::function<Clock::time_point()> now)
+struct PolledTerminalKeys {
+  PolledTerminalKeys(TerminalInput& input, SignalActor& actor, StreamBuffer* output,
+                     std::function<Clock::time_point()> now)
       : terminal(input, output, std::move(now)), acting(terminal, actor) {}
   // The loop holds the keys it polls: the pair stays where it was made.
-  ConsoleKeys(const ConsoleKeys&) = delete;
-  ConsoleKeys& operator=(const ConsoleKeys&) = delete;
-  ~ConsoleKeys() = default;
+  PolledTerminalKeys(const PolledTerminalKeys&) = delete;
+  PolledTerminalKeys& operator=(const PolledTerminalKeys&) = delete;
+  ~PolledTerminalKeys() = default;
   TextValue pollKey(bool idle) { return acting.pollKey(idle); }
   void discardPending() { acting.discardPending(); }
 
@@ -116,10 +116,10 @@ class TerminalKeysTest : public ::testing::Test {
   Clock::time_point now{std::chrono::hours(1)};
   ScriptedTerminal terminal{now};
   CountedSignals signals;
-  ConsoleKeys keys{terminal, signals, nullptr, [this] { return now; }};
+  PolledTerminalKeys keys{terminal, signals, nullptr, [this] { return now; }};
 
   // Keys over the same terminal with nothing read yet, as at the start.
-  ConsoleKeys freshKeys() {
+  PolledTerminalKeys freshKeys() {
     return {terminal, signals, nullptr, [this] { return now; }};
   }
 };
@@ -157,7 +157,7 @@ TEST_F(TerminalKeysTest, ASequenceSplitAcrossReadsIsOneKey) {
     SCOPED_TRACE(testing::PrintToString(c.first + c.rest));
     terminal.waits.clear();
     terminal.steps = {bytes(c.first), bytes(c.rest, milliseconds(20))};
-    ConsoleKeys caseKeys = freshKeys();
+    PolledTerminalKeys caseKeys = freshKeys();
     EXPECT_EQ(caseKeys.pollKey(false), c.expected);
     EXPECT_EQ(terminal.waits, (std::vector<std::string>{"look", "25 ms"}));
   }
@@ -179,7 +179,7 @@ TEST_F(TerminalKeysTest, ASignalDoesNotCutTheWaitForTheRestOfASequence) {
   // A signal that outlasts the wait leaves one more look, then the Esc.
   terminal.waits.clear();
   terminal.steps = {bytes("\x1b"), signal(milliseconds(30)), nothing(), bytes("x")};
-  ConsoleKeys laterKeys = freshKeys();
+  PolledTerminalKeys laterKeys = freshKeys();
   EXPECT_EQ(laterKeys.pollKey(false), keyText(KeyCode::ofCharacter(27)));
   EXPECT_EQ(laterKeys.pollKey(false), "x");
   EXPECT_EQ(terminal.waits, (std::vector<std::string>{"look", "25 ms", "look", "look"}));
@@ -188,7 +188,7 @@ TEST_F(TerminalKeysTest, ASignalDoesNotCutTheWaitForTheRestOfASequence) {
 TEST_F(TerminalKeysTest, WhatWasPrintedIsFlushedBeforeAWaitButNotBeforeALook) {
   std::string sent;
   StreamBuffer output([&sent](std::string_view piece) { sent.append(piece); });
-  ConsoleKeys printing(terminal, signals, &output, [this] { return now; });
+  PolledTerminalKeys printing(terminal, signals, &output, [this] { return now; });
   std::vector<std::string> sentAtTake;
   terminal.onTake = [&] { sentAtTake.push_back(sent); };
   terminal.steps = {nothing(), bytes("\x1b"), bytes("[A"), bytes("q")};
@@ -228,7 +228,7 @@ TEST(TerminalDescriptor, BytesAsTheyComeAndTheEndOfTheInputEndsTheRun) {
   ASSERT_EQ(::write(ends[1], "x\x1b[A", 4), 4);
   CountedSignals signals;
   TerminalDescriptor input(ends[0]);
-  ConsoleKeys keys(input, signals, nullptr, Clock::now);
+  PolledTerminalKeys keys(input, signals, nullptr, Clock::now);
   EXPECT_EQ(keys.pollKey(false), "x");
   EXPECT_EQ(keys.pollKey(false), scan(72));
   EXPECT_EQ(keys.pollKey(false), "");

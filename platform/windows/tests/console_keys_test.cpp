@@ -17,11 +17,15 @@ using testkit::keyRecord;
 using testkit::otherRecord;
 using testkit::ScriptedRecords;
 
+struct CountedWindowChanges : WindowChangeActor {
+  int count = 0;
+  void windowChanged() override { ++count; }
+};
+
 TEST(ConsoleKeys, OneKeyAPollRepeatsIncludedAndNothingElseIsAKey) {
   ScriptedRecords records;
-  int windowChanges = 0;
-  ConsoleKeys keys(
-      records, [&] { ++windowChanges; }, nullptr);
+  CountedWindowChanges windowChanges;
+  ConsoleKeys keys(records, &windowChanges, nullptr);
   records.queue = {otherRecord(FOCUS_EVENT),
                    keyRecord('S', L's', 3),
                    keyRecord('S', L's', 1, false),
@@ -33,9 +37,9 @@ TEST(ConsoleKeys, OneKeyAPollRepeatsIncludedAndNothingElseIsAKey) {
   EXPECT_EQ(keys.pollKey(false), "s");
   EXPECT_EQ(keys.pollKey(false), "s");
   EXPECT_EQ(keys.pollKey(false), "s");
-  EXPECT_EQ(windowChanges, 0);
+  EXPECT_EQ(windowChanges.count, 0);
   EXPECT_EQ(keys.pollKey(false), "");
-  EXPECT_EQ(windowChanges, 1);
+  EXPECT_EQ(windowChanges.count, 1);
   EXPECT_EQ(keys.pollKey(false), "");
   EXPECT_EQ(keys.pollKey(false), (TextValue(std::string{'\0', '\x48'})));
   EXPECT_EQ(keys.pollKey(false), "");
