@@ -104,10 +104,14 @@ bool roomBefore(int fd, const timespec& deadline) {
   }
 }
 
-// A timer that cuts a blocking write short at deadline (0: none).
+// A timer that cuts a blocking write short at deadline (0: none). It goes
+// on every millisecond after that: a short timer may run out before the
+// write has begun, and the write would then wait for a reader with nothing
+// left to cut it short.
 void setTimer(const timespec& left) {
   itimerval timer{};
   timer.it_value = {left.tv_sec, static_cast<suseconds_t>(left.tv_nsec / 1000)};
+  if (timer.it_value.tv_sec != 0 || timer.it_value.tv_usec != 0) timer.it_interval = {0, 1000};
   ::setitimer(ITIMER_REAL, &timer, nullptr);
 }
 

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -102,34 +103,83 @@ TEST(OutputWriter, ATerminalIsWrittenThroughADescriptionOfItsOwnThatNeverWaits) 
   ::close(master);
 }
 
-TEST(OutputWriter, TheLastBytesThroughABlockingWriterWaitNoLongerThanTheirDeadline) {
-  const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(::grantpt(master), 0);
-  ASSERT_EQ(::unlockpt(master), 0);
-  const int terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
-  ASSERT_GE(terminal, 0);
-  {
-    OutputWriter writer(terminal, false);
-    ASSERT_FALSE(writer.nonBlocking());
-    // Full, then some room again, less than what follows: a write that
-    // blocks once it has filled that room, which the timer cuts short.
-    const int other = ::open(::ptsname(master), O_WRONLY | O_NOCTTY | O_NONBLOCK);
-    ASSERT_GE(other, 0);
+// A terminal whose buffer is full but for a little room: a blocking write
+// of more than that fills the room, then waits for a reader that never comes.
+class FullTerminal {
+ public:
+  FullTerminal() {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
+    terminal_ = ::open(::ptsname(master_), O_RDWR | O_NOCTTY);
+    const int other = ::open(::ptsname(master_), O_WRONLY | O_NOCTTY | O_NONBLOCK);
+    if (terminal_ < 0 || other < 0) return;
     const std::string block = pattern(4096);
     while (::write(other, block.data(), block.size()) > 0) {
     }
     ::close(other);
     char room[8192];
-    EXPECT_GT(::read(master, room, sizeof room), 0);
-    const std::string sent = pattern(std::size_t{1} << 20);
-    std::string_view rest = sent;
-    EXPECT_FALSE(writer.writeUntil(rest, addNanoseconds(monotonicNow(), 20'000'000)));
-    EXPECT_LT(rest.size(), sent.size());
-    EXPECT_GT(rest.size(), 0U);
+    if (::read(master_, room, sizeof room) > 0) ready_ = true;
   }
-  ::close(terminal);
-  ::close(master);
+  ~FullTerminal() {
+    if (terminal_ >= 0) ::close(terminal_);
+    if (master_ >= 0) ::close(master_);
+  }
+  FullTerminal(const FullTerminal&) = delete;
+  FullTerminal& operator=(const FullTerminal&) = delete;
+
+  bool ready() const { return ready_; }
+  int fd() const { return terminal_; }
+
+ private:
+  int master_ = -1;
+  int terminal_ = -1;
+  bool ready_ = false;
+};
+
+TEST(OutputWriter, TheLastBytesThroughABlockingWriterWaitNoLongerThanTheirDeadline) {
+  const FullTerminal full;
+  ASSERT_TRUE(full.ready());
+  OutputWriter writer(full.fd(), false);
+  ASSERT_FALSE(writer.nonBlocking());
+  const std::string sent = pattern(std::size_t{1} << 20);
+  std::string_view rest = sent;
+  EXPECT_FALSE(writer.writeUntil(rest, addNanoseconds(monotonicNow(), 20'000'000)));
+  EXPECT_LT(rest.size(), sent.size());
+  EXPECT_GT(rest.size(), 0U);
+}
+
+TEST(OutputWriter, ALastWriteIsCutShortEvenWhenItsTimerRunsOutBeforeTheWriteBegins) {
+  // At the deadline the timer is the shortest there is, and it runs out
+  // before the write has begun as often as not: the write must still end.
+  // A child does the writes, so that a write that waits for ever is a
+  // failure rather than a test that never ends.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    for (int i = 0; i < 20; ++i) {
+      const FullTerminal full;
+      if (!full.ready()) ::_exit(2);
+      OutputWriter writer(full.fd(), false);
+      const std::string sent = pattern(std::size_t{1} << 20);
+      std::string_view rest = sent;
+      if (writer.writeUntil(rest, monotonicNow())) ::_exit(3);
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  pid_t ended = 0;
+  while ((ended = ::waitpid(child, &status, WNOHANG)) == 0 &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (ended == 0) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+    FAIL() << "a write went on waiting past its deadline";
+  }
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace
