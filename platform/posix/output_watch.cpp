@@ -11,6 +11,7 @@
 
 #include "errors/program_end.h"
 #include "platform/posix/descriptor_place.h"
+#include "platform/posix/same_terminal.h"
 
 namespace pivrak {
 
@@ -53,10 +54,7 @@ OutputWatch::OutputWatch(int outputFd, int keysFd) {
   struct stat output {};
   if (outputFd < 0 || outputFd >= FD_SETSIZE || ::fstat(outputFd, &output) != 0) return;
   if (::isatty(outputFd) == 1) {
-    struct stat keys {};
-    if (::isatty(keysFd) == 1 && ::fstat(keysFd, &keys) == 0 && keys.st_rdev == output.st_rdev) {
-      return;  // the keys' own wait sees its hang-up
-    }
+    if (sameTerminal(outputFd, keysFd)) return;  // the keys' own wait sees its hang-up
     terminal_ = true;
     hangUps_ = watchChanges(outputFd);
   } else if (!S_ISFIFO(output.st_mode) || (::fcntl(outputFd, F_GETFL) & O_ACCMODE) != O_WRONLY) {

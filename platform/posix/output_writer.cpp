@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/select.h>
-#include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 
 #include "platform/posix/crash_restore.h"
 #include "platform/posix/descriptor_place.h"
+#include "platform/posix/same_terminal.h"
 #include "platform/posix/signal_wait.h"
 #include "platform/posix/waiting.h"
 
@@ -21,17 +21,6 @@ namespace pivrak {
 namespace {
 
 int ownNumber(int fd) { return placedForSelect(::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1)); }
-
-// The very same terminal, not only the same device number: a terminal of
-// another devpts instance (a container's, a sandbox's) may carry the same
-// number and even the same name.
-bool sameTerminal(int a, int b) {
-  struct stat first {};
-  struct stat second {};
-  return ::fstat(a, &first) == 0 && ::fstat(b, &second) == 0 && S_ISCHR(first.st_mode) &&
-         S_ISCHR(second.st_mode) && first.st_dev == second.st_dev &&
-         first.st_ino == second.st_ino && first.st_rdev == second.st_rdev && ::isatty(b) == 1;
-}
 
 // "/proc/self/fd/N".
 void procLink(int fd, char (&link)[32]) {

@@ -2,12 +2,12 @@
 
 #if defined(__linux__)
 
-#include <fcntl.h>
-#include <sys/select.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
 
 #include <csignal>
+
+#include "platform/posix/descriptor_place.h"
 
 namespace pivrak::signals::pendingstop {
 
@@ -29,18 +29,8 @@ bool open() {
   struct sigaction current {};
   if (::sigaction(SIGTSTP, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return false;
   const sigset_t stop = stopOnly();
-  int fd = ::signalfd(-1, &stop, SFD_NONBLOCK | SFD_CLOEXEC);
+  const int fd = placedForSelect(::signalfd(-1, &stop, SFD_NONBLOCK | SFD_CLOEXEC));
   if (fd < 0) return false;
-  // Above the standard streams, where a closed one would lend its number.
-  if (fd <= STDERR_FILENO) {
-    const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-    ::close(fd);
-    fd = moved;
-  }
-  if (fd < 0 || fd >= FD_SETSIZE) {
-    if (fd >= 0) ::close(fd);
-    return false;
-  }
   ::sigprocmask(SIG_BLOCK, &stop, nullptr);
   stopFd = fd;
   return true;

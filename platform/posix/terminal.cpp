@@ -1,13 +1,13 @@
 #include "platform/posix/terminal.h"
 
 #include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 
 #include "platform/posix/crash_restore.h"
+#include "platform/posix/same_terminal.h"
 #include "platform/posix/waiting.h"
 #include "platform/posix/writer_left_behind.h"
 
@@ -17,12 +17,6 @@ namespace {
 
 // CAN: ends an escape sequence that was cut short.
 constexpr char cancelSequence = '\x18';
-
-bool sameDevice(int a, int b) {
-  struct stat first {};
-  struct stat second {};
-  return ::fstat(a, &first) == 0 && ::fstat(b, &second) == 0 && first.st_rdev == second.st_rdev;
-}
 
 }  // namespace
 
@@ -35,7 +29,7 @@ void ignoreBrokenPipe() {
 
 Terminal::Terminal(OutputWriter* screen, int keysFd) : writer_(screen), keysFd_(keysFd) {
   if (screen != nullptr) screenModes_ = TerminalModes(screen->streamFd(), 0, true);
-  if (keysFd >= 0 && !(screenModes_.valid() && sameDevice(screenModes_.fd(), keysFd))) {
+  if (keysFd >= 0 && !(screenModes_.valid() && sameTerminal(screenModes_.fd(), keysFd))) {
     keysModes_ = TerminalModes(keysFd, 1, false);
   }
   if (!held()) return;
@@ -86,11 +80,21 @@ void Terminal::followCursor() {
 }
 
 std::string_view Terminal::leave() {
-  frame_.clear();
-  presenter_.frame(*screen_, frame_);  // what was written reaches the terminal
-  presenter_.leave(*screen_, frame_);
+  makeLastBytes(frame_, nullptr);
   prepareRestore();
   return frame_;
+}
+
+std::size_t Terminal::makeLastBytes(std::string& bytes, const std::string_view* unsent) {
+  if (unsent != nullptr) {
+    bytes.assign(*unsent);
+  } else {
+    bytes.clear();
+    presenter_.frame(*screen_, bytes);  // what was written reaches the terminal
+  }
+  const std::size_t giveBackAt = bytes.size();
+  presenter_.leave(*screen_, bytes);
+  return giveBackAt;
 }
 
 void Terminal::giveBackModes() {
@@ -108,14 +112,7 @@ void Terminal::giveBackForTermination(const std::string_view* unsent) {
   std::string_view rest;
   std::size_t leaveAt = 0;
   if (drew) {
-    if (unsent != nullptr) {
-      lastBytes_.assign(*unsent);
-    } else {
-      lastBytes_.clear();
-      presenter_.frame(*screen_, lastBytes_);
-    }
-    leaveAt = lastBytes_.size();
-    presenter_.leave(*screen_, lastBytes_);
+    leaveAt = makeLastBytes(lastBytes_, unsent);
     rest = lastBytes_;
     writer_->writeAtOnce(rest);
   }
@@ -157,14 +154,8 @@ std::string_view Terminal::giveBackForStop(std::string_view* unsent) {
     screenModes_.giveBack(false);
     return {};
   }
-  if (unsent != nullptr) {
-    stopBytes_.assign(*unsent);
-    *unsent = {};
-  } else {
-    stopBytes_.clear();
-    presenter_.frame(*screen_, stopBytes_);
-  }
-  presenter_.leave(*screen_, stopBytes_);
+  makeLastBytes(stopBytes_, unsent);
+  if (unsent != nullptr) *unsent = {};
   prepareRestore();
   // The modes go back at once, for a terminal that is not reading may take
   // the bytes only much later; where its output processing would change

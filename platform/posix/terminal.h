@@ -4,6 +4,7 @@
 // and give-back. It acts on no signal and writes no frame itself: the
 // session (session.h) writes what it makes and tells it what came.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -72,6 +73,9 @@ class Terminal {
   void stopWritten();
 
  private:
+  // Into bytes: the rest of a write under way (unsent), else a frame of
+  // what changed; then the give-back bytes. Returns where those begin.
+  std::size_t makeLastBytes(std::string& bytes, const std::string_view* unsent);
   // What a crash would put back now.
   void prepareRestore();
 
