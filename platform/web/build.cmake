@@ -18,9 +18,11 @@ function(pivrak_platform_program target)
   set_target_properties(${target} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${page}
     LINK_DEPENDS "${web}/spoken.js;${web}/page.js")
-  foreach(name index.html offline.js manifest.webmanifest)
+  set(copied index.html offline.js manifest.webmanifest)
+  foreach(name IN LISTS copied)
     configure_file(${web}/${name} ${page}/${name} COPYONLY)
   endforeach()
+  list(TRANSFORM copied PREPEND ${page}/ OUTPUT_VARIABLE copied_files)
 
   find_package(Python3 COMPONENTS Interpreter REQUIRED)
   set(here ${CMAKE_CURRENT_FUNCTION_LIST_DIR})
@@ -30,15 +32,16 @@ function(pivrak_platform_program target)
     COMMAND ${Python3_EXECUTABLE} ${here}/draw_icons.py ${page} 192 512
     DEPENDS ${here}/draw_icons.py VERBATIM)
 
-  # The files the worker keeps, in the order its hash lists them.
-  set(kept index.html pivrak.js pivrak.wasm offline.js manifest.webmanifest ${icons})
+  # The files the worker keeps, in the order its hash lists them: the
+  # program's two straight after index.html, then the rest as copied.
+  set(kept ${copied} ${icons})
+  list(INSERT kept 1 pivrak.js pivrak.wasm)
   list(JOIN kept " " kept_names)
   add_custom_command(OUTPUT ${page}/service_worker.js
     COMMAND ${CMAKE_COMMAND} -DPAGE=${page} -DTEMPLATE=${web}/service_worker.js
             "-DFILES=${kept_names}" -P ${here}/stamp_service_worker.cmake
-    DEPENDS ${target} $<TARGET_FILE:${target}> ${page}/index.html ${page}/offline.js
-            ${page}/manifest.webmanifest ${icon_files} ${web}/service_worker.js
-            ${here}/stamp_service_worker.cmake
+    DEPENDS ${target} $<TARGET_FILE:${target}> ${copied_files} ${icon_files}
+            ${web}/service_worker.js ${here}/stamp_service_worker.cmake
     VERBATIM)
   add_custom_target(${target}_offline ALL DEPENDS ${page}/service_worker.js)
 endfunction()
