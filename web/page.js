@@ -32,9 +32,10 @@ Module.pivrak = (() => {
   const fontStack = "'DejaVu Sans Mono', 'Noto Sans Mono', 'Liberation Mono', 'Cascadia Mono', " +
       "Consolas, Menlo, 'Lucida Console', 'Courier New', monospace";
 
-  // On-screen keys where a finger is the pointer; the keyboard's text field
-  // takes the focus by itself only where the pointer is fine, since on a
-  // phone the focus raises a soft keyboard over the grid.
+  // On-screen keys wherever a finger can be the pointer. Where it is the
+  // main pointer, nothing takes the focus by itself, since on a phone the
+  // focus in the text field raises a soft keyboard over the grid; elsewhere
+  // the field is hidden and the stage takes the focus (see the keys below).
   const touch = matchMedia('(pointer: coarse)').matches || 'ontouchstart' in window;
   const fingerFirst = matchMedia('(pointer: coarse)').matches;
   // Browsers refuse the .wasm to a page opened from a file (below).
