@@ -7,7 +7,9 @@ import {createRequire} from 'node:module';
 import {test} from 'node:test';
 
 import {DESKTOP, PHONE, waitRows} from './page_session.mjs';
-import {isTitle, session, waitBoard, waitPlay, waitSeconds, withGame} from './test_fixture.mjs';
+import {
+  isTitle, keyName, session, waitBoard, waitPlay, waitSeconds, withGameIn,
+} from './test_fixture.mjs';
 
 const axePath = createRequire(import.meta.url).resolve('axe-core');
 const tags = ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa', 'best-practice'];
@@ -23,35 +25,30 @@ async function faults(page) {
 }
 
 for (const [device, descriptor, press] of [
-  ['a desktop', DESKTOP, (page, key) => page.keyboard.press(key === ' ' ? 'Space' : key)],
+  ['a desktop', DESKTOP, (page, key) => page.keyboard.press(keyName(key))],
   ['a phone', PHONE, (page, key) => page.tap(key === ' ' ? '#space' : '#swap')],
 ]) {
   test(`axe-core finds nothing at the title, the board, in play and at the end, on ${device}`,
       async () => {
         const {model} = session;
-        const context = await session.browser.newContext(descriptor);
-        try {
-          await withGame(async (page) => {
-            const found = [];
-            const audit = async (where) => {
-              for (const {id, at} of await faults(page)) found.push(`${where}: ${id} at ${at}`);
-            };
-            await waitRows(page, isTitle, 'the title');
-            await audit('the title');
-            const board = await waitBoard(page);
-            await audit('the board');
-            await press(page, ' ');
-            await waitPlay(page, board);
-            await audit('play');
-            for (const key of await model.keys_to_solve(board.word, board.arrangement)) {
-              await press(page, key);
-            }
-            await waitSeconds(page);
-            await audit('the end');
-            assert.deepEqual(found, []);
-          }, context);
-        } finally {
-          await context.close();
-        }
+        await withGameIn(descriptor, async (page) => {
+          const found = [];
+          const audit = async (where) => {
+            for (const {id, at} of await faults(page)) found.push(`${where}: ${id} at ${at}`);
+          };
+          await waitRows(page, isTitle, 'the title');
+          await audit('the title');
+          const board = await waitBoard(page);
+          await audit('the board');
+          await press(page, ' ');
+          await waitPlay(page, board);
+          await audit('play');
+          for (const key of await model.keys_to_solve(board.word, board.arrangement)) {
+            await press(page, key);
+          }
+          await waitSeconds(page);
+          await audit('the end');
+          assert.deepEqual(found, []);
+        });
       });
 }

@@ -19,25 +19,11 @@ import './offline_test.mjs';
 import './phone_test.mjs';
 import './spoken_test.mjs';
 import {
-  isTitle, pageFolder, rowsAre, session, waitBoard, waitPlay, waitSeconds, withGame,
+  isTitle, keyName, pageFolder, rowsAre, session, skipTitle, startPlay, waitBoard, waitPlay,
+  waitSeconds, withGame, withGameIn,
 } from './test_fixture.mjs';
 
 const rowsFrom = (text) => text.split('\n').map((row) => row.trimEnd());
-
-// Ends the attract loop with a key as soon as the title stands.
-async function skipTitle(page) {
-  await waitRows(page, isTitle, 'the title');
-  await page.keyboard.press('x');
-  return waitBoard(page);
-}
-
-// Starts the reveal and waits for play.
-async function startPlay(page, board) {
-  await page.keyboard.press('Enter');
-  return waitPlay(page, board);
-}
-
-const keyName = (key) => (key === ' ' ? 'Space' : key);
 
 // What the keys and the end's control are: [visible on-screen keys], whether
 // the new game shows, and the focused element's id.
@@ -321,26 +307,21 @@ test('browser zoom at 200% makes the text 1.5 times as large or more, the report
       const sizes = {};
       for (const shape of [DESKTOP.viewport, {width: 1920, height: 1080}]) {
         for (const factor of [1, 2]) {
-          const context = await session.browser.newContext(zoomed(factor, shape));
-          try {
-            await withGame(async (page) => {
-              const board = await skipTitle(page);
-              await startPlay(page, board);
-              const keys = await model.keys_to_solve(board.word, board.arrangement);
-              for (const key of keys) await page.keyboard.press(keyName(key));
-              await waitSeconds(page);
-              const rows = await screenRows(page);
-              const standing = await gridStanding(page);
-              assert.ok(standing.reachable, JSON.stringify(standing));
-              const last = Math.max(...rows.map((row, i) => (row === '' ? 0 : i + 1)));
-              assert.ok(standing.rows >= last, JSON.stringify(standing));
-              assert.ok(standing.columns >= Math.max(...rows.map((row) => row.length)));
-              sizes[`${shape.width} x ${shape.height} at ${factor * 100}%`] =
-                  standing.devicePixels;
-            }, context);
-          } finally {
-            await context.close();
-          }
+          await withGameIn(zoomed(factor, shape), async (page) => {
+            const board = await skipTitle(page);
+            await startPlay(page, board);
+            const keys = await model.keys_to_solve(board.word, board.arrangement);
+            for (const key of keys) await page.keyboard.press(keyName(key));
+            await waitSeconds(page);
+            const rows = await screenRows(page);
+            const standing = await gridStanding(page);
+            assert.ok(standing.reachable, JSON.stringify(standing));
+            const last = Math.max(...rows.map((row, i) => (row === '' ? 0 : i + 1)));
+            assert.ok(standing.rows >= last, JSON.stringify(standing));
+            assert.ok(standing.columns >= Math.max(...rows.map((row) => row.length)));
+            sizes[`${shape.width} x ${shape.height} at ${factor * 100}%`] =
+                standing.devicePixels;
+          });
         }
         const at = (factor) => sizes[`${shape.width} x ${shape.height} at ${factor * 100}%`];
         assert.ok(at(2) >= 1.5 * at(1), JSON.stringify(sizes));
@@ -349,29 +330,24 @@ test('browser zoom at 200% makes the text 1.5 times as large or more, the report
     });
 
 test('forced colours: the pressed key stands out in the system\'s colours', async () => {
-  const context = await session.browser.newContext(PHONE);
-  try {
-    await withGame(async (page) => {
-      await page.emulateMedia({forcedColors: 'active'});
-      await waitRows(page, isTitle, 'the title');
-      const colours = () => page.evaluate(() => ['space', 'swap'].map((id) => {
-        const style = getComputedStyle(document.getElementById(id));
-        return `${style.backgroundColor} ${style.color}`;
-      }));
-      const [resting] = await colours();
-      const box = await page.locator('#space').boundingBox();
-      const cdp = await page.context().newCDPSession(page);
-      const touchPoints = [{x: box.x + box.width / 2, y: box.y + box.height / 2}];
-      await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints});
-      const [pressed, other] = await colours();
-      await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
-      await cdp.detach();
-      assert.equal(other, resting);
-      assert.notEqual(pressed, resting);
-    }, context);
-  } finally {
-    await context.close();
-  }
+  await withGameIn(PHONE, async (page) => {
+    await page.emulateMedia({forcedColors: 'active'});
+    await waitRows(page, isTitle, 'the title');
+    const colours = () => page.evaluate(() => ['space', 'swap'].map((id) => {
+      const style = getComputedStyle(document.getElementById(id));
+      return `${style.backgroundColor} ${style.color}`;
+    }));
+    const [resting] = await colours();
+    const box = await page.locator('#space').boundingBox();
+    const cdp = await page.context().newCDPSession(page);
+    const touchPoints = [{x: box.x + box.width / 2, y: box.y + box.height / 2}];
+    await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints});
+    const [pressed, other] = await colours();
+    await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+    await cdp.detach();
+    assert.equal(other, resting);
+    assert.notEqual(pressed, resting);
+  });
 });
 
 test('opened from a file, the page says in its grid how to serve it, and offers no keys',

@@ -9,7 +9,7 @@ import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
 import {DESKTOP, screenRows, spokenText, waitFor} from './page_session.mjs';
-import {session, withGame} from './test_fixture.mjs';
+import {keyName, session, withGameIn} from './test_fixture.mjs';
 
 // The page's clock reads the given second of today (to the hundredth) at its
 // first reading, the one that seeds the game's draw, and runs on from there.
@@ -92,7 +92,7 @@ async function listen(page, model) {
     assert.ok(keys.length < plan.length, `all ${plan.length} keys pressed and no report heard`);
     const key = plan[keys.length];
     keys.push(key);
-    await page.keyboard.press(key === ' ' ? 'Space' : key);
+    await page.keyboard.press(keyName(key));
     said = await next(`what key ${keys.length} did`);
   }
 }
@@ -101,26 +101,20 @@ test('a player who only hears the live region solves each game, in as many moves
     async () => {
       const {model} = session;
       await Promise.all(timesOfDay(3).map(async (seconds) => {
-        const context = await session.browser.newContext(DESKTOP);
-        try {
-          await context.addInitScript(clockAt, seconds);
-          await withGame(async (page) => {
-            const game = await listen(page, model);
-            console.log(`# listener at ${seconds} s of the day: ${game.word} from ` +
-                `${game.arrangement} in ${game.keys.length} keys`);
-            assert.equal(game.moves, game.keys.length, `${game.word}: the report's moves`);
-            // The model's play of the board that the screen still shows, with
-            // the same keys: solved by the last, and said as the listener
-            // heard it.
-            const [word, arrangement] = await model.read_board(await screenRows(page), false);
-            const played = await model.play_through(word, arrangement, game.keys, game.seconds);
-            assert.ok(played.solved && played.steps.length === game.keys.length,
-                `${word}: the keys do not solve it, or solve it before the last`);
-            assert.deepEqual(game.heard, [await model.spoken_board(word, arrangement),
-              played.start.spoken, ...played.steps.map((step) => step.spoken)]);
-          }, context);
-        } finally {
-          await context.close();
-        }
+        await withGameIn(DESKTOP, async (page) => {
+          const game = await listen(page, model);
+          console.log(`# listener at ${seconds} s of the day: ${game.word} from ` +
+              `${game.arrangement} in ${game.keys.length} keys`);
+          assert.equal(game.moves, game.keys.length, `${game.word}: the report's moves`);
+          // The model's play of the board that the screen still shows, with
+          // the same keys: solved by the last, and said as the listener
+          // heard it.
+          const [word, arrangement] = await model.read_board(await screenRows(page), false);
+          const played = await model.play_through(word, arrangement, game.keys, game.seconds);
+          assert.ok(played.solved && played.steps.length === game.keys.length,
+              `${word}: the keys do not solve it, or solve it before the last`);
+          assert.deepEqual(game.heard, [await model.spoken_board(word, arrangement),
+            played.start.spoken, ...played.steps.map((step) => step.spoken)]);
+        }, (context) => context.addInitScript(clockAt, seconds));
       }));
     });

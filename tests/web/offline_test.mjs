@@ -13,7 +13,7 @@ import {after, before, describe, test} from 'node:test';
 import {fileURLToPath} from 'node:url';
 
 import {DESKTOP, launchProfile, openGame, servePage, waitFor, waitRows} from './page_session.mjs';
-import {isTitle, pageFolder, waitBoard} from './test_fixture.mjs';
+import {isTitle, pageFolder, skipTitle} from './test_fixture.mjs';
 
 const sources = fileURLToPath(new URL('../../', import.meta.url));
 const pagePath = 'games/pivrak/';
@@ -110,9 +110,7 @@ describe('the page kept by the browser', () => {
         site.server = null;
         await second.page.reload();
         assert.equal(await buildMark(second.page), 'second');
-        await waitRows(second.page, isTitle, 'the title, offline');
-        await second.page.keyboard.press('x');
-        await waitBoard(second.page);
+        await skipTitle(second.page, 'the title, offline');
         assert.deepEqual(second.errors, []);
       });
 });

@@ -15,21 +15,12 @@ import {
   PHONE, PHONE_SHAPES, SIDEWAYS, framesDrawn, layoutShifts, screenRows, waitFor, waitRows,
 } from './page_session.mjs';
 import {
-  isTitle, rowsAre, session, waitBoard, waitPlay, waitSeconds, withGame,
+  isTitle, rowsAre, session, skipTitle, startPlay, waitBoard, waitPlay, waitSeconds, withGameIn,
 } from './test_fixture.mjs';
 
 const smallestText = 12;
 const smallestKey = 48;
 const quitApart = 32;
-
-async function withPhone(descriptor, body) {
-  const context = await session.browser.newContext(descriptor);
-  try {
-    await withGame(body, context);
-  } finally {
-    await context.close();
-  }
-}
 
 // How the page stands: the part of the screen the grid shows and its font,
 // the boxes of the grid and of the controls shown, the viewport, and where
@@ -122,7 +113,7 @@ for (const [shape, descriptor] of Object.entries(PHONE_SHAPES)) {
   test(`a phone of ${shape}: a whole game by taps alone, legible, the exact report kept from ` +
       'stray taps, a new game', async () => {
     const {model} = session;
-    await withPhone(descriptor, async (page) => {
+    await withGameIn(descriptor, async (page) => {
       await assertLegible(page, await waitRows(page, isTitle, 'the title'), 'the title');
       // Nothing moved as the page started.
       assert.deepEqual(await layoutShifts(page), []);
@@ -187,10 +178,8 @@ for (const [shape, descriptor] of Object.entries(PHONE_SHAPES)) {
 test('a phone: Q by tap at the prompt and at the title; a hardware keyboard works as well',
     async () => {
       const {model} = session;
-      await withPhone(PHONE, async (page) => {
-        await waitRows(page, isTitle, 'the title');
-        await page.keyboard.press('x');
-        const board = await waitBoard(page);
+      await withGameIn(PHONE, async (page) => {
+        const board = await skipTitle(page);
         await tap(page, 'q');
         const atPrompt = await model.farewell_rows(
             await model.board_rows(board.word, board.arrangement), model.PROMPT_FAREWELL_ROW);
@@ -209,7 +198,7 @@ test('a phone: Q by tap at the prompt and at the title; a hardware keyboard work
     });
 
 test('a phone turned in play refits the grid at once, and turned back', async () => {
-  await withPhone(PHONE, async (page) => {
+  await withGameIn(PHONE, async (page) => {
     await waitRows(page, isTitle, 'the title');
     await tap(page, ' ');
     const board = await waitBoard(page);
@@ -240,7 +229,7 @@ async function press(page, box, milliseconds) {
 test('a phone: a tap on the grid is a key at the title and the prompt, nothing in play; ' +
     'a long press is one key', async () => {
   const {model} = session;
-  await withPhone(PHONE, async (page) => {
+  await withGameIn(PHONE, async (page) => {
     await waitRows(page, isTitle, 'the title');
     const {grid, controls} = await standing(page);
     await tapAt(page, grid);
@@ -264,12 +253,9 @@ test('a phone: a tap on the grid is a key at the title and the prompt, nothing i
 test('a phone: the keys\' text field gives one key per character of a composition, and of ' +
     'text that came without keydowns', async () => {
   const {model} = session;
-  await withPhone(PHONE, async (page) => {
-    await waitRows(page, isTitle, 'the title');
-    await page.keyboard.press('x');
-    const board = await waitBoard(page);
-    await page.keyboard.press('Enter');
-    await waitPlay(page, board);
+  await withGameIn(PHONE, async (page) => {
+    const board = await skipTitle(page);
+    await startPlay(page, board);
     // A screen reader's user brings the field into focus, and types with a
     // soft keyboard or an input method.
     await page.focus('#keys');

@@ -8,7 +8,7 @@ import {test} from 'node:test';
 import vm from 'node:vm';
 
 import {waitSpoken} from './page_session.mjs';
-import {session, waitBoard, waitSeconds, withGame} from './test_fixture.mjs';
+import {keyName, session, skipTitle, waitSeconds, withGame} from './test_fixture.mjs';
 
 // A narrator of the page's own, outside the page.
 function makeNarrator() {
@@ -70,8 +70,7 @@ test('the live region: the title, the board, each move, a burst as its last stat
       const {model} = session;
       await withGame(async (page) => {
         const log = [await waitSpoken(page, await model.spoken_title(), 'the title')];
-        await page.keyboard.press('x');
-        const {word, arrangement} = await waitBoard(page);
+        const {word, arrangement} = await skipTitle(page);
         log.push(await waitSpoken(page, await model.spoken_board(word, arrangement), 'the board'));
         await page.keyboard.press('Enter');
         const keys = await model.keys_to_solve(word, arrangement);
@@ -80,7 +79,7 @@ test('the live region: the title, the board, each move, a burst as its last stat
         // A few keys one by one, each said before the next.
         const few = Math.min(3, Math.max(0, keys.length - 4));
         for (let i = 0; i < few; ++i) {
-          await page.keyboard.press(keys[i] === ' ' ? 'Space' : keys[i]);
+          await page.keyboard.press(keyName(keys[i]));
           log.push(await waitSpoken(page, played.steps[i].spoken, `key ${i + 1}`));
         }
         // The rest 30 ms apart, quicker than the region speaks: only the last

@@ -1,7 +1,7 @@
 // What the browser tests share (node tests/web/browser_test.mjs build-web/page):
 // the built page served, one chromium, the game model; a fresh game for each
-// test, whose page errors fail it; and the steps of a game that several
-// tests take.
+// test, in the desktop's context or one of its own, whose page errors fail
+// it; and the steps of a game that several tests take.
 
 import assert from 'node:assert/strict';
 import {after, before} from 'node:test';
@@ -39,6 +39,21 @@ export async function withGame(body, context = session.browser.context) {
   }
 }
 
+// A fresh game in a context of its own, made with the given options (a
+// device's descriptor) and prepared before the page opens, closed after.
+export async function withGameIn(options, body, prepare = async () => {}) {
+  const context = await session.browser.newContext(options);
+  try {
+    await prepare(context);
+    await withGame(body, context);
+  } finally {
+    await context.close();
+  }
+}
+
+// The keyboard's name for a key the game model gives.
+export const keyName = (key) => (key === ' ' ? 'Space' : key);
+
 export const isTitle = (rows) => session.model.TITLE_ROWS.every((row, i) => rows[i] === row);
 
 const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
@@ -61,6 +76,20 @@ export async function waitPlay(page, board) {
   const play = await session.model.play_through(board.word, board.arrangement, []);
   await waitRows(page, rowsAre(play.start.rows), 'play');
   return play;
+}
+
+// Ends the attract loop with a key as soon as the title stands; returns the
+// board.
+export async function skipTitle(page, what = 'the title') {
+  await waitRows(page, isTitle, what);
+  await page.keyboard.press('x');
+  return waitBoard(page);
+}
+
+// Starts the reveal and waits for play; returns the model's play.
+export async function startPlay(page, board) {
+  await page.keyboard.press('Enter');
+  return waitPlay(page, board);
 }
 
 // The seconds of a solved game's report, once it stands.
